@@ -1,0 +1,372 @@
+#include "HeadlessRunner.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Script.h"
+#include "Transcript.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/ContentError.h"
+#include "engine/Engine.h"
+#include "engine/PressControl.h"
+#include "engine/StateValues.h"
+
+namespace app {
+
+namespace {
+
+using json = nlohmann::json;
+using ordered = nlohmann::ordered_json;
+
+struct Failure {
+    int code;
+    std::string reason;
+};
+
+template <class Visit>
+void forEachComponent(engine::SceneObject& object, const Visit& visit) {
+    if (object.isDestroyed()) return;
+    for (const auto& c : object.components())
+        if (c->isAlive()) visit(*c);
+    for (const auto& child : object.children()) forEachComponent(*child, visit);
+}
+
+template <class Visit>
+void forEachComponent(const engine::Engine& e, const Visit& visit) {
+    for (engine::Scene* scene : e.loadedScenes())
+        for (const auto& root : scene->roots()) forEachComponent(*root, visit);
+}
+
+bool argumentEquals(const engine::Argument& a, const json& value) {
+    if (const auto* d = std::get_if<double>(&a)) return value.is_number() && value.get<double>() == *d;
+    if (const auto* b = std::get_if<bool>(&a)) return value.is_boolean() && value.get<bool>() == *b;
+    if (const auto* s = std::get_if<std::string>(&a))
+        return value.is_string() && value.get<std::string>() == *s;
+    return false;
+}
+
+class Run final : public engine::EngineSystem {
+public:
+    Run(const Script& script, const RunnerOptions& options, std::ostream& out, std::ostream& err)
+        : script_(script), options_(options), err_(err), transcript_(out, script.frameTime) {}
+
+    int execute() {
+        try {
+            engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{
+                options_.contentDir, options_.seed.value_or(script_.seed),
+                engine::PlatformClock::fixed(script_.clock), script_.screenWidth,
+                script_.screenHeight});
+        } catch (const engine::ContentError& e) {
+            err_ << e.what() << "\n";
+            return kBadScript;
+        }
+        engine_->log().setEchoToStderr(false);
+        if (options_.setUp) options_.setUp(*engine_, values_);
+        try {
+            for (const Step& step : script_.steps) check(step);
+        } catch (const ScriptError& e) {
+            err_ << e.what() << "\n";
+            return kBadScript;
+        }
+        const int sink = engine_->log().addSink([this](std::string_view line) { logged(line); });
+        engine_->addSystem(*this);
+
+        const int code = runSteps();
+        printState();
+        // What the engine says while shutting down is not part of the run.
+        engine_->removeSystem(*this);
+        engine_->log().removeSink(sink);
+        return code;
+    }
+
+private:
+    int runSteps() {
+        std::size_t i = 0;
+        // Steps before the first one that advances time take effect before the scene loads.
+        for (; i < script_.steps.size() && !script_.steps[i].advancesTime(); ++i) {
+            perform(script_.steps[i]);
+            if (failure_) return fail();
+        }
+        if (!startFirstScene()) return fail();
+        for (; i < script_.steps.size(); ++i) {
+            const Step& step = script_.steps[i];
+            if (!step.advancesTime()) {
+                queue_.push_back(&step);
+                continue;
+            }
+            advance(step);
+            if (failure_) return fail();
+        }
+        runQueued();
+        return failure_ ? fail() : kRanToEnd;
+    }
+
+    int fail() {
+        err_ << failure_->reason << "\n";
+        return failure_->code;
+    }
+
+    bool startFirstScene() {
+        std::string name;
+        if (script_.scene) {
+            name = *script_.scene;
+        } else if (!engine_->buildScenes().empty()) {
+            name = engine_->buildScenes().front();
+        } else {
+            failure_ = Failure{kBadScript, "no scene at build index 0"};
+            return false;
+        }
+        if (name.empty()) return true;
+        try {
+            engine_->startScene(name);
+        } catch (const engine::ContentError& e) {
+            failure_ = Failure{kBadScript, e.what()};
+            return false;
+        }
+        return true;
+    }
+
+    // --- checks before the run starts
+
+    bool isOperationForm(const std::string& target) const {
+        return target.find('/') == std::string::npos &&
+               engine_->registry().findOperation(target) != nullptr;
+    }
+
+    void check(const Step& step) const {
+        const std::string where = "step " + std::to_string(step.number);
+        if (step.kind == Step::Kind::Call && !engine_->registry().findOperation(step.text))
+            throw ScriptError(where + ": unknown operation '" + step.text + "'");
+        if (step.kind == Step::Kind::UntilValue && !values_.has(step.text))
+            throw ScriptError(where + ": unknown value '" + step.text + "'");
+        if (step.kind == Step::Kind::Press && step.arg && !isOperationForm(step.text))
+            throw ScriptError(where + ": arg is only for a press by \"Class.Operation\"");
+    }
+
+    // --- advancing time
+
+    void frame() {
+        engine_->dispatcher().waitForIdle();
+        engine_->runFrame(script_.frameTime);
+        if (engine_->loadError() && !failure_)
+            failure_ = Failure{kBadScript, *engine_->loadError()};
+    }
+
+    long long framesFor(double seconds) const {
+        return std::llround(seconds / script_.frameTime);
+    }
+
+    template <class Done>
+    void advanceUntil(const Step& step, const Done& done) {
+        const long long limit = std::max(1LL, framesFor(step.timeout));
+        for (long long n = 0; n < limit; ++n) {
+            frame();
+            if (failure_ || done()) return;
+        }
+        failure_ = Failure{kStepFailed, "step " + std::to_string(step.number) + " (" +
+                                            step.describe() + "): timed out after " +
+                                            json(step.timeout).dump() + " s"};
+    }
+
+    void advance(const Step& step) {
+        switch (step.kind) {
+            case Step::Kind::Frames:
+            case Step::Kind::Seconds: {
+                const long long n =
+                    step.kind == Step::Kind::Frames ? step.frames : framesFor(step.seconds);
+                for (long long f = 0; f < n && !failure_; ++f) frame();
+                return;
+            }
+            case Step::Kind::UntilLog:
+                watchedLine_ = step.text;
+                watchedCount_ = 0;
+                advanceUntil(step, [&] { return watchedCount_ >= step.count; });
+                watchedLine_.reset();
+                return;
+            case Step::Kind::UntilScene:
+                startedScenes_.clear();
+                advanceUntil(step, [&] {
+                    return std::find(startedScenes_.begin(), startedScenes_.end(), step.text) !=
+                           startedScenes_.end();
+                });
+                return;
+            case Step::Kind::UntilValue:
+                if (values_.read(*engine_, step.text) == step.value) return;
+                advanceUntil(step,
+                             [&] { return values_.read(*engine_, step.text) == step.value; });
+                return;
+            default:
+                return;
+        }
+    }
+
+    // --- steps that take effect in the input step
+
+    void input() override { runQueued(); }
+
+    void runQueued() {
+        auto queue = std::move(queue_);
+        queue_.clear();
+        for (const Step* step : queue) {
+            if (failure_) return;
+            perform(*step);
+        }
+    }
+
+    void perform(const Step& step) {
+        try {
+            switch (step.kind) {
+                case Step::Kind::Snapshot: printState(); return;
+                case Step::Kind::Press: press(step); return;
+                case Step::Kind::Call: call(step); return;
+                default: return;
+            }
+        } catch (const engine::OperationError& e) {
+            failure_ = Failure{kBadScript, "step " + std::to_string(step.number) + " (" +
+                                               step.describe() + "): " + e.what()};
+        }
+    }
+
+    void stepFailed(const Step& step, const std::string& why) {
+        failure_ = Failure{kStepFailed,
+                           "step " + std::to_string(step.number) + " (" + step.describe() + "): " + why};
+    }
+
+    void press(const Step& step) {
+        std::vector<engine::PressControl*> found;
+        if (isOperationForm(step.text)) {
+            forEachComponent(*engine_, [&](engine::Component& c) {
+                auto* control = dynamic_cast<engine::PressControl*>(&c);
+                if (!control || !c.object().activeInHierarchy() || !control->interactable()) return;
+                if (boundTo(*control, step)) found.push_back(control);
+            });
+        } else {
+            for (engine::SceneObject* o : engine_->findObjects(step.text, true)) {
+                for (const auto& c : o->components()) {
+                    auto* control = dynamic_cast<engine::PressControl*>(c.get());
+                    if (control && c->isAlive()) {
+                        found.push_back(control);
+                        break;
+                    }
+                }
+            }
+        }
+        if (found.empty()) return stepFailed(step, "no active control found");
+        if (found.size() > 1) return stepFailed(step, std::to_string(found.size()) + " controls match");
+        if (!found.front()->interactable()) return stepFailed(step, "the control is not interactable");
+        found.front()->press();
+    }
+
+    static bool boundTo(const engine::PressControl& control, const Step& step) {
+        for (const engine::Binding& b : control.pressBindings()) {
+            if (b.operation != step.text) continue;
+            if (!step.arg) return true;
+            if (b.hasArgument && argumentEquals(b.argument, *step.arg)) return true;
+            if (step.arg->is_string() && control.label() == step.arg->get<std::string>())
+                return true;
+        }
+        return false;
+    }
+
+    void call(const Step& step) {
+        const engine::ComponentType* type = nullptr;
+        const engine::Operation* op = engine_->registry().findOperation(step.text, &type);
+        std::vector<engine::Component*> found;
+        forEachComponent(*engine_, [&](engine::Component& c) {
+            if (type->isInstance(c)) found.push_back(&c);
+        });
+        if (found.empty()) return stepFailed(step, "no " + type->name + " exists");
+        if (found.size() > 1) return stepFailed(step, std::to_string(found.size()) + " " + type->name + " exist");
+
+        std::vector<engine::Argument> args;
+        for (const json& a : step.args) {
+            if (a.is_null()) {
+                args.emplace_back(std::monostate{});
+            } else if (a.is_boolean()) {
+                args.emplace_back(a.get<bool>());
+            } else if (a.is_number()) {
+                args.emplace_back(a.get<double>());
+            } else if (a.is_string()) {
+                args.emplace_back(a.get<std::string>());
+            } else if (a.is_object() && a.size() == 1 && a.contains("object") && a["object"].is_string()) {
+                const auto objects = engine_->findObjects(a["object"].get<std::string>(), false);
+                if (objects.size() != 1)
+                    return stepFailed(step, std::to_string(objects.size()) + " objects at '" +
+                                                a["object"].get<std::string>() + "'");
+                args.emplace_back(engine::Ref<engine::SceneObject>(objects.front()));
+            } else {
+                throw engine::OperationError("an argument must be a number, bool, text, null or "
+                                             "{\"object\": PATH}");
+            }
+        }
+        op->invoke(*found.front(), args);
+    }
+
+    // --- transcript
+
+    void logged(std::string_view line) {
+        transcript_.write(engine_->frameCount(), engine_->gameTime(), ordered{{"log", line}});
+        if (watchedLine_ && *watchedLine_ == line) ++watchedCount_;
+    }
+
+    void sceneStarted(engine::Scene& scene) override {
+        transcript_.write(engine_->frameCount(), engine_->gameTime(),
+                          ordered{{"scene", scene.name()}, {"index", scene.buildIndex()}});
+        startedScenes_.push_back(scene.name());
+    }
+
+    ordered shown() const {
+        ordered paths = ordered::array();
+        const engine::ComponentType* canvas = engine_->registry().find("Canvas");
+        if (!canvas) return paths;
+        forEachComponent(*engine_, [&](engine::Component& c) {
+            if (!canvas->isInstance(c) || !c.object().activeInHierarchy()) return;
+            for (const auto& child : c.object().children())
+                if (child->activeInHierarchy()) paths.push_back(child->path());
+        });
+        return paths;
+    }
+
+    void printState() {
+        ordered state;
+        const engine::Scene* scene = engine_->activeScene();
+        state["scene"] = scene ? ordered(scene->name()) : ordered();
+        state["time_scale"] = engine_->timeScale();
+        state["store"] = ordered::object();
+        state["values"] = ordered::object();
+        for (const auto& [key, value] : values_.readAll(*engine_).items())
+            state["values"][key] = ordered::parse(value.dump());
+        state["shown"] = shown();
+        transcript_.write(engine_->frameCount(), engine_->gameTime(), ordered{{"state", state}});
+    }
+
+    const Script& script_;
+    const RunnerOptions& options_;
+    std::ostream& err_;
+    Transcript transcript_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::StateValues values_;
+    std::vector<const Step*> queue_;
+    std::optional<Failure> failure_;
+    std::optional<std::string> watchedLine_;
+    int watchedCount_ = 0;
+    std::vector<std::string> startedScenes_;
+};
+
+}  // namespace
+
+int runHeadless(const std::string& scriptText, const RunnerOptions& options, std::ostream& out,
+                std::ostream& err) {
+    Script script;
+    try {
+        script = parseScript(scriptText);
+    } catch (const ScriptError& e) {
+        err << e.what() << "\n";
+        return kBadScript;
+    }
+    Run run(script, options, out, err);
+    return run.execute();
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace engine {
+class Engine;
+class StateValues;
+}  // namespace engine
+
+namespace app {
+
+struct RunnerOptions {
+    std::filesystem::path contentDir;
+    /// Overrides the script's seed.
+    std::optional<std::uint64_t> seed;
+    /// Registers the component types and state values of the game on a new engine.
+    std::function<void(engine::Engine&, engine::StateValues&)> setUp;
+};
+
+/// Exit codes of a headless run.
+enum ExitCode : int { kRanToEnd = 0, kStepFailed = 1, kBadScript = 2 };
+
+/// Runs a scenario script without window or sound and writes the transcript to `out`; a
+/// failure's reason goes to `err` as one line.
+int runHeadless(const std::string& scriptText, const RunnerOptions& options, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,171 @@
+#include "Script.h"
+
+#include <cmath>
+#include <set>
+
+namespace app {
+
+namespace {
+
+using json = nlohmann::json;
+
+[[noreturn]] void fail(const std::string& what) { throw ScriptError(what); }
+
+void onlyKeys(const json& object, const std::set<std::string>& allowed, const std::string& where) {
+    for (const auto& [key, value] : object.items())
+        if (!allowed.contains(key)) fail(where + ": unknown key '" + key + "'");
+}
+
+double number(const json& v, const std::string& where) {
+    if (!v.is_number()) fail(where + ": expected a number");
+    return v.get<double>();
+}
+
+long long wholeNumber(const json& v, const std::string& where) {
+    if (!v.is_number_integer() || v.get<long long>() < 0)
+        fail(where + ": expected a whole number of at least 0");
+    return v.get<long long>();
+}
+
+std::string text(const json& v, const std::string& where) {
+    if (!v.is_string()) fail(where + ": expected a text");
+    return v.get<std::string>();
+}
+
+double timeout(const json& step, const std::string& where) {
+    if (!step.contains("timeout")) return 60.0;
+    const double t = number(step["timeout"], where + " timeout");
+    if (t <= 0.0) fail(where + ": timeout must be above 0");
+    return t;
+}
+
+Step parseStep(const json& s, int number) {
+    const std::string where = "step " + std::to_string(number);
+    if (!s.is_object() || s.empty()) fail(where + ": a step must be a JSON object");
+    Step step;
+    step.number = number;
+    if (s.contains("frames")) {
+        onlyKeys(s, {"frames"}, where);
+        step.kind = Step::Kind::Frames;
+        step.frames = wholeNumber(s["frames"], where + " frames");
+    } else if (s.contains("seconds")) {
+        onlyKeys(s, {"seconds"}, where);
+        step.kind = Step::Kind::Seconds;
+        step.seconds = app::number(s["seconds"], where + " seconds");
+        if (step.seconds < 0.0) fail(where + ": seconds must be at least 0");
+    } else if (s.contains("until_log")) {
+        onlyKeys(s, {"until_log", "count", "timeout"}, where);
+        step.kind = Step::Kind::UntilLog;
+        step.text = text(s["until_log"], where + " until_log");
+        if (s.contains("count")) {
+            const long long k = wholeNumber(s["count"], where + " count");
+            if (k < 1 || k > 1000000) fail(where + ": count must be 1 or more");
+            step.count = static_cast<int>(k);
+        }
+        step.timeout = timeout(s, where);
+    } else if (s.contains("until_scene")) {
+        onlyKeys(s, {"until_scene", "timeout"}, where);
+        step.kind = Step::Kind::UntilScene;
+        step.text = text(s["until_scene"], where + " until_scene");
+        step.timeout = timeout(s, where);
+    } else if (s.contains("until_value")) {
+        onlyKeys(s, {"until_value", "timeout"}, where);
+        step.kind = Step::Kind::UntilValue;
+        const json& v = s["until_value"];
+        if (!v.is_object() || v.size() != 1)
+            fail(where + ": until_value must be an object with one key");
+        step.text = v.begin().key();
+        step.value = v.begin().value();
+        step.timeout = timeout(s, where);
+    } else if (s.contains("press")) {
+        onlyKeys(s, {"press", "arg"}, where);
+        step.kind = Step::Kind::Press;
+        step.text = text(s["press"], where + " press");
+        if (s.contains("arg")) {
+            const json& a = s["arg"];
+            if (!a.is_primitive() || a.is_null())
+                fail(where + ": arg must be a number, bool or text");
+            step.arg = a;
+        }
+    } else if (s.contains("call")) {
+        onlyKeys(s, {"call", "args"}, where);
+        step.kind = Step::Kind::Call;
+        step.text = text(s["call"], where + " call");
+        if (s.contains("args")) {
+            if (!s["args"].is_array()) fail(where + ": args must be an array");
+            step.args = s["args"];
+        }
+    } else if (s.contains("snapshot")) {
+        onlyKeys(s, {"snapshot"}, where);
+        if (!s["snapshot"].is_boolean() || !s["snapshot"].get<bool>())
+            fail(where + ": snapshot must be true");
+        step.kind = Step::Kind::Snapshot;
+    } else {
+        fail(where + ": unknown step '" + s.begin().key() + "'");
+    }
+    return step;
+}
+
+}  // namespace
+
+std::string Step::describe() const {
+    switch (kind) {
+        case Kind::Frames: return "frames";
+        case Kind::Seconds: return "seconds";
+        case Kind::UntilLog: return "until_log \"" + text + "\"";
+        case Kind::UntilScene: return "until_scene \"" + text + "\"";
+        case Kind::UntilValue: return "until_value \"" + text + "\"";
+        case Kind::Press: return "press \"" + text + "\"";
+        case Kind::Call: return "call \"" + text + "\"";
+        case Kind::Snapshot: return "snapshot";
+    }
+    return "step";
+}
+
+Script parseScript(const std::string& source) {
+    json root;
+    try {
+        root = json::parse(source);
+    } catch (const json::parse_error& e) {
+        fail(std::string("malformed JSON: ") + e.what());
+    }
+    if (!root.is_object()) fail("a script must be a JSON object");
+    onlyKeys(root, {"frame_time", "scene", "seed", "clock", "screen", "steps"}, "script");
+
+    Script script;
+    if (root.contains("frame_time")) {
+        script.frameTime = number(root["frame_time"], "frame_time");
+        if (!(script.frameTime > 0.0) || !std::isfinite(script.frameTime))
+            fail("frame_time must be above 0");
+    }
+    if (root.contains("scene")) script.scene = text(root["scene"], "scene");
+    if (root.contains("seed")) {
+        const json& seed = root["seed"];
+        if (!seed.is_number_integer()) fail("seed: expected an integer");
+        script.seed = seed.is_number_unsigned() ? seed.get<std::uint64_t>()
+                                                : static_cast<std::uint64_t>(seed.get<long long>());
+    }
+    if (root.contains("clock")) {
+        const auto clock = engine::PlatformClock::parse(text(root["clock"], "clock"));
+        if (!clock) fail("clock: expected a local date and time like 2024-01-01T00:00:00");
+        script.clock = *clock;
+    }
+    if (root.contains("screen")) {
+        const json& screen = root["screen"];
+        if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number_integer() ||
+            !screen[1].is_number_integer() || screen[0].get<long long>() < 1 ||
+            screen[1].get<long long>() < 1 || screen[0].get<long long>() > 100000 ||
+            screen[1].get<long long>() > 100000)
+            fail("screen: expected [width, height] in pixels");
+        script.screenWidth = screen[0].get<int>();
+        script.screenHeight = screen[1].get<int>();
+    }
+    if (root.contains("steps")) {
+        if (!root["steps"].is_array()) fail("steps: expected an array");
+        int number = 0;
+        for (const json& s : root["steps"]) script.steps.push_back(parseStep(s, ++number));
+    }
+    return script;
+}
+
+}  // namespace app

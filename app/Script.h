@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/PlatformClock.h"
+
+namespace app {
+
+/// A script that cannot run: malformed JSON, an unknown step or key, a wrong value type.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Step {
+    enum class Kind { Frames, Seconds, UntilLog, UntilScene, UntilValue, Press, Call, Snapshot };
+
+    Kind kind = Kind::Frames;
+    int number = 0;  ///< 1-based position in the script, for messages
+    long long frames = 0;
+    double seconds = 0.0;
+    std::string text;  ///< until_log line, until_scene name, until_value key, press/call target
+    int count = 1;
+    double timeout = 60.0;  ///< real seconds
+    nlohmann::json value;   ///< until_value's wanted value
+    std::optional<nlohmann::json> arg;  ///< press
+    nlohmann::json args = nlohmann::json::array();  ///< call
+
+    bool advancesTime() const {
+        return kind == Kind::Frames || kind == Kind::Seconds || kind == Kind::UntilLog ||
+               kind == Kind::UntilScene || kind == Kind::UntilValue;
+    }
+    std::string describe() const;
+};
+
+struct Script {
+    double frameTime = 1.0 / 60.0;
+    /// Scene to start in; none: build index 0; "": no scene at all.
+    std::optional<std::string> scene;
+    std::uint64_t seed = 1;
+    engine::PlatformClock::LocalTime clock =
+        *engine::PlatformClock::parse("2024-01-01T00:00:00");
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::vector<Step> steps;
+};
+
+/// Parses and checks a scenario script; throws ScriptError with the reason.
+Script parseScript(const std::string& text);
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// stuntcar: the game's program. Window mode, or headless with a scenario script.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "HeadlessRunner.h"
+
+namespace {
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"stuntcar: a 3D car-stunt game"};
+    cli.set_version_flag("--version", std::string("stuntcar ") + STUNTCAR_VERSION);
+    bool headless = false;
+    std::string scriptFile;
+    std::string contentDir = STUNTCAR_CONTENT_DIR;
+    std::uint64_t seed = 0;
+    cli.add_flag("--headless", headless, "run without window or sound and print a transcript");
+    cli.add_option("--script", scriptFile, "scenario script to run headless (JSON)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--content", contentDir, "content folder (scenes, levels, cars)")
+        ->check(CLI::ExistingDirectory);
+    auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : app::kBadScript;
+    }
+
+    if (!headless) {
+        std::cerr << (hasDisplay() ? "stuntcar: this build has no window mode yet; "
+                                   : "stuntcar: no display found; ")
+                  << "running headless\n";
+    }
+
+    std::string script = "{}";
+    if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        script = text.str();
+    }
+    app::RunnerOptions options;
+    options.contentDir = contentDir;
+    if (*seedOption) options.seed = seed;
+    return app::runHeadless(script, options, std::cout, std::cerr);
+}

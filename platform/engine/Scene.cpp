@@ -1,0 +1,39 @@
+#include "Scene.h"
+
+#include <algorithm>
+
+#include "SceneObject.h"
+
+namespace engine {
+
+Scene::~Scene() = default;
+
+SceneObject* Scene::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const auto& root : roots_) {
+        if (root->isDestroyed() || root->name() != rootName) continue;
+        if (slash == std::string_view::npos) return root.get();
+        return root->find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+SceneObject& Scene::addRoot(std::unique_ptr<SceneObject> object) {
+    SceneObject& added = *object;
+    added.scene_ = this;
+    added.parent_ = nullptr;
+    roots_.push_back(std::move(object));
+    return added;
+}
+
+std::unique_ptr<SceneObject> Scene::removeRoot(SceneObject& object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [&object](const auto& r) { return r.get() == &object; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<SceneObject> removed = std::move(*it);
+    roots_.erase(it);
+    return removed;
+}
+
+}  // namespace engine

@@ -1,0 +1,633 @@
+#include "SceneLoader.h"
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "Binding.h"
+#include "ComponentRegistry.h"
+#include "ContentError.h"
+#include "Engine.h"
+#include "FieldVisitor.h"
+#include "Scene.h"
+#include "SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+/// Where in the content something went wrong, for the one-line message.
+struct Where {
+    std::string file;
+    std::string object;
+    std::string component;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        std::string message = file;
+        if (!object.empty()) message += ": object '" + object + "'";
+        if (!component.empty()) message += ": component '" + component + "'";
+        throw ContentError(message + ": " + what);
+    }
+};
+
+/// The objects a file's paths start from.
+struct Scope {
+    std::vector<SceneObject*> roots;
+    bool prefab = false;
+
+    SceneObject* find(std::string_view path) const {
+        if (prefab) {
+            if (roots.empty()) return nullptr;
+            return path == "." ? roots.front() : roots.front()->find(path);
+        }
+        const auto slash = path.find('/');
+        for (SceneObject* root : roots) {
+            if (root->name() != path.substr(0, slash)) continue;
+            return slash == std::string_view::npos ? root : root->find(path.substr(slash + 1));
+        }
+        return nullptr;
+    }
+};
+
+/// A reference field waiting for the whole file to be built.
+struct PendingRef {
+    std::string path;
+    Where where;
+    std::string field;
+    std::function<void(SceneObject&, const Where&, const std::string& field)> assign;
+    std::function<void()> clear;
+};
+
+std::string describe(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::string: return "a text";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "a number";
+    }
+}
+
+/// Reads a component's fields from its JSON object, or a single array element.
+class JsonFieldReader final : public FieldVisitor {
+public:
+    JsonFieldReader(const json& source, bool single, const Where& where,
+                    const ComponentRegistry& registry, std::vector<PendingRef>& refs)
+        : source_(source), single_(single), where_(where), registry_(registry), refs_(refs) {}
+
+    const std::set<std::string>& used() const { return used_; }
+
+    void field(const char* name, bool& value) override {
+        if (const json* v = lookup(name)) value = expect(*v, v->is_boolean(), name, "a bool");
+    }
+    void field(const char* name, int& value) override {
+        if (const json* v = lookup(name)) {
+            const bool ok = v->is_number_integer() &&
+                            v->get<long long>() >= std::numeric_limits<int>::min() &&
+                            v->get<long long>() <= std::numeric_limits<int>::max();
+            value = static_cast<int>(expect(*v, ok, name, "an integer").get<long long>());
+        }
+    }
+    void field(const char* name, float& value) override {
+        if (const json* v = lookup(name)) value = expect(*v, v->is_number(), name, "a number");
+    }
+    void field(const char* name, double& value) override {
+        if (const json* v = lookup(name)) value = expect(*v, v->is_number(), name, "a number");
+    }
+    void field(const char* name, std::string& value) override {
+        if (const json* v = lookup(name)) value = expect(*v, v->is_string(), name, "a text");
+    }
+    void field(const char* name, Vec2& value) override {
+        if (const json* v = lookup(name)) {
+            const auto n = numbers(*v, name, 2, 2);
+            value = {n[0], n[1]};
+        }
+    }
+    void field(const char* name, Vec3& value) override {
+        if (const json* v = lookup(name)) {
+            const auto n = numbers(*v, name, 3, 3);
+            value = {n[0], n[1], n[2]};
+        }
+    }
+    void field(const char* name, Color& value) override {
+        if (const json* v = lookup(name)) {
+            const auto n = numbers(*v, name, 3, 4);
+            value = {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+        }
+    }
+    void field(const char* name, Ref<SceneObject>& value) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        if (v->is_null()) {
+            value = nullptr;
+            return;
+        }
+        expect(*v, v->is_string(), name, "a path to an object");
+        refs_.push_back({v->get<std::string>(), where_, name,
+                         [&value](SceneObject& o, const Where&, const std::string&) { value = &o; },
+                         [&value] { value = nullptr; }});
+    }
+    void componentField(const char* name, const ComponentSlot& slot) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        if (v->is_null()) {
+            slot.set(nullptr);
+            return;
+        }
+        expect(*v, v->is_string(), name, "a path to an object");
+        const std::string typeName = componentTypeName(slot.type);
+        refs_.push_back({v->get<std::string>(), where_, name,
+                         [slot, typeName](SceneObject& o, const Where& w, const std::string& f) {
+                             Component* c = slot.findOn(o);
+                             if (!c)
+                                 w.fail("field '" + f + "': object '" + o.path() + "' has no " +
+                                        typeName);
+                             slot.set(c);
+                         },
+                         [slot] { slot.set(nullptr); }});
+    }
+    void enumField(const char* name, const EnumSlot& slot) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        expect(*v, v->is_string(), name, "a name");
+        const auto text = v->get<std::string>();
+        for (const auto& [n, e] : slot.names) {
+            if (n == text) {
+                slot.set(e);
+                return;
+            }
+        }
+        std::string known;
+        for (const auto& [n, e] : slot.names) known += (known.empty() ? "" : ", ") + n;
+        where_.fail("field '" + std::string(name) + "': unknown value '" + text + "' (one of " +
+                    known + ")");
+    }
+    void arrayField(const char* name, const ArraySlot& slot) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        expect(*v, v->is_array(), name, "an array");
+        slot.resize(v->size());
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            const std::string element = std::string(name) + "[" + std::to_string(i) + "]";
+            JsonFieldReader reader((*v)[i], true, where_, registry_, refs_);
+            slot.element(reader, element.c_str(), i);
+        }
+    }
+    void field(const char* name, Binding& value) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        readBinding(*v, name, value);
+    }
+
+private:
+    const json* lookup(const char* name) {
+        if (single_) return &source_;
+        auto it = source_.find(name);
+        if (it == source_.end()) return nullptr;
+        used_.insert(name);
+        return &*it;
+    }
+
+    const json& expect(const json& v, bool ok, const char* name, const char* wanted) const {
+        if (!ok)
+            where_.fail("field '" + std::string(name) + "': expected " + wanted + ", got " +
+                        describe(v));
+        return v;
+    }
+
+    std::vector<float> numbers(const json& v, const char* name, std::size_t min,
+                               std::size_t max) const {
+        bool ok = v.is_array() && v.size() >= min && v.size() <= max;
+        if (ok)
+            for (const auto& e : v) ok = ok && e.is_number();
+        const std::string wanted = min == max ? std::to_string(min) + " numbers"
+                                              : std::to_string(min) + " to " +
+                                                    std::to_string(max) + " numbers";
+        expect(v, ok, name, wanted.c_str());
+        std::vector<float> out;
+        for (const auto& e : v) out.push_back(e.get<float>());
+        return out;
+    }
+
+    std::string componentTypeName(const std::type_info& type) const {
+        const ComponentType* registered = registry_.find(std::type_index(type));
+        return registered ? registered->name : std::string(type.name());
+    }
+
+    void readBinding(const json& v, const char* name, Binding& binding) {
+        const std::string field = name;
+        expect(v, v.is_object(), name, "a binding {\"target\", \"call\", \"arg\"}");
+        for (const auto& [key, value] : v.items())
+            if (key != "target" && key != "call" && key != "arg")
+                where_.fail("field '" + field + "': unknown key '" + key + "'");
+        const auto call = v.find("call");
+        const auto target = v.find("target");
+        if (call == v.end() || !call->is_string())
+            where_.fail("field '" + field + "': needs \"call\": \"Class.Operation\"");
+        if (target == v.end() || !target->is_string())
+            where_.fail("field '" + field + "': needs \"target\": a path to an object");
+        const ComponentType* type = nullptr;
+        const Operation* op = registry_.findOperation(call->get<std::string>(), &type);
+        if (!op) where_.fail("field '" + field + "': unknown operation '" + call->get<std::string>() + "'");
+        binding.operation = call->get<std::string>();
+        refs_.push_back({target->get<std::string>(), where_, field,
+                         [&binding, type](SceneObject& o, const Where& w, const std::string& f) {
+                             for (const auto& c : o.components()) {
+                                 if (type->isInstance(*c)) {
+                                     binding.target = c.get();
+                                     return;
+                                 }
+                             }
+                             w.fail("field '" + f + "': object '" + o.path() + "' has no " +
+                                    type->name);
+                         },
+                         [&binding] { binding.target = nullptr; }});
+        const auto arg = v.find("arg");
+        binding.hasArgument = arg != v.end() && !arg->is_null();
+        if (!binding.hasArgument) return;
+        if (op->arity != 1)
+            where_.fail("field '" + field + "': " + binding.operation + " takes no argument");
+        readArgument(*arg, field, binding);
+    }
+
+    void readArgument(const json& arg, const std::string& field, Binding& binding) {
+        if (arg.is_boolean()) {
+            binding.argument = arg.get<bool>();
+        } else if (arg.is_number()) {
+            binding.argument = arg.get<double>();
+        } else if (arg.is_string()) {
+            binding.argument = arg.get<std::string>();
+        } else if (arg.is_object() && arg.size() == 1 && arg.contains("object") &&
+                   arg["object"].is_string()) {
+            refs_.push_back({arg["object"].get<std::string>(), where_, field,
+                             [&binding](SceneObject& o, const Where&, const std::string&) {
+                                 binding.argument = Ref<SceneObject>(&o);
+                             },
+                             [&binding] { binding.argument = std::monostate{}; }});
+        } else {
+            where_.fail("field '" + field + "': \"arg\" must be a number, bool, text or " +
+                        "{\"object\": PATH}");
+        }
+    }
+
+    const json& source_;
+    bool single_;
+    const Where& where_;
+    const ComponentRegistry& registry_;
+    std::vector<PendingRef>& refs_;
+    std::set<std::string> used_;
+};
+
+/// Copies scene values from one component to another of the same type: the source is read
+/// into a stream of values, the copy is written from it in the same order.
+class FieldCapture final : public FieldVisitor {
+public:
+    std::vector<json> values;
+    std::vector<const SceneObject*> objects;
+
+    void field(const char*, bool& v) override { values.emplace_back(v); }
+    void field(const char*, int& v) override { values.emplace_back(v); }
+    void field(const char*, float& v) override { values.emplace_back(v); }
+    void field(const char*, double& v) override { values.emplace_back(v); }
+    void field(const char*, std::string& v) override { values.emplace_back(v); }
+    void field(const char*, Vec2& v) override { values.push_back(json::array({v.x, v.y})); }
+    void field(const char*, Vec3& v) override { values.push_back(json::array({v.x, v.y, v.z})); }
+    void field(const char*, Color& v) override {
+        values.push_back(json::array({v.r, v.g, v.b, v.a}));
+    }
+    void field(const char*, Ref<SceneObject>& v) override { values.push_back(object(v.get())); }
+    void componentField(const char*, const ComponentSlot& slot) override {
+        values.push_back(component(slot.get()));
+    }
+    void enumField(const char*, const EnumSlot& slot) override { values.emplace_back(slot.get()); }
+    void arrayField(const char* name, const ArraySlot& slot) override {
+        values.emplace_back(slot.size());
+        for (std::size_t i = 0; i < slot.size(); ++i) slot.element(*this, name, i);
+    }
+    void field(const char*, Binding& b) override {
+        json arg;
+        if (const auto* d = std::get_if<double>(&b.argument)) arg = *d;
+        if (const auto* t = std::get_if<bool>(&b.argument)) arg = *t;
+        if (const auto* s = std::get_if<std::string>(&b.argument)) arg = *s;
+        if (const auto* o = std::get_if<Ref<SceneObject>>(&b.argument))
+            arg = json{{"object", object(o->get())}};
+        values.push_back(json{{"target", component(b.target.get())},
+                              {"call", b.operation},
+                              {"arg", arg},
+                              {"has", b.hasArgument}});
+    }
+
+private:
+    json object(const SceneObject* o) {
+        if (!o) return nullptr;
+        objects.push_back(o);
+        return objects.size() - 1;
+    }
+    json component(const Component* c) {
+        if (!c) return nullptr;
+        const auto& list = c->object().components();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == c) return json::array({object(&c->object()), i});
+        return nullptr;
+    }
+};
+
+class FieldApply final : public FieldVisitor {
+public:
+    using Remap = std::unordered_map<const SceneObject*, SceneObject*>;
+
+    FieldApply(const FieldCapture& capture, const Remap& remap)
+        : capture_(capture), remap_(remap) {}
+
+    void field(const char*, bool& v) override { v = next().get<bool>(); }
+    void field(const char*, int& v) override { v = next().get<int>(); }
+    void field(const char*, float& v) override { v = next().get<float>(); }
+    void field(const char*, double& v) override { v = next().get<double>(); }
+    void field(const char*, std::string& v) override { v = next().get<std::string>(); }
+    void field(const char*, Vec2& v) override {
+        const json& j = next();
+        v = {j[0].get<float>(), j[1].get<float>()};
+    }
+    void field(const char*, Vec3& v) override {
+        const json& j = next();
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+    void field(const char*, Color& v) override {
+        const json& j = next();
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    }
+    void field(const char*, Ref<SceneObject>& v) override { v = object(next()); }
+    void componentField(const char*, const ComponentSlot& slot) override {
+        slot.set(component(next()));
+    }
+    void enumField(const char*, const EnumSlot& slot) override { slot.set(next().get<int>()); }
+    void arrayField(const char* name, const ArraySlot& slot) override {
+        const auto size = next().get<std::size_t>();
+        slot.resize(size);
+        for (std::size_t i = 0; i < size; ++i) slot.element(*this, name, i);
+    }
+    void field(const char*, Binding& b) override {
+        const json& j = next();
+        b.target = component(j["target"]);
+        b.operation = j["call"].get<std::string>();
+        b.hasArgument = j["has"].get<bool>();
+        const json& arg = j["arg"];
+        if (arg.is_boolean()) b.argument = arg.get<bool>();
+        else if (arg.is_number()) b.argument = arg.get<double>();
+        else if (arg.is_string()) b.argument = arg.get<std::string>();
+        else if (arg.is_object()) b.argument = Ref<SceneObject>(object(arg["object"]));
+        else b.argument = std::monostate{};
+    }
+
+private:
+    const json& next() { return capture_.values.at(index_++); }
+
+    SceneObject* object(const json& j) const {
+        if (j.is_null()) return nullptr;
+        const SceneObject* original = capture_.objects.at(j.get<std::size_t>());
+        auto it = remap_.find(original);
+        return it != remap_.end() ? it->second : const_cast<SceneObject*>(original);
+    }
+    Component* component(const json& j) const {
+        if (j.is_null()) return nullptr;
+        SceneObject* o = object(j[0]);
+        const auto i = j[1].get<std::size_t>();
+        return o && i < o->components().size() ? o->components()[i].get() : nullptr;
+    }
+
+    const FieldCapture& capture_;
+    const Remap& remap_;
+    std::size_t index_ = 0;
+};
+
+const std::set<std::string> kObjectKeys = {"name",     "tag",        "active",
+                                           "position", "rotation",   "scale",
+                                           "components", "children", "prefab"};
+const std::set<std::string> kPrefabInstanceKeys = {"prefab",   "name",     "tag", "active",
+                                                   "position", "rotation", "scale"};
+
+/// One file being built: its objects, its scope and its references still to resolve.
+class FileBuild {
+public:
+    FileBuild(Engine& engine, std::string file, std::vector<std::string>& prefabStack,
+              std::function<const json&(const std::filesystem::path&)> read)
+        : engine_(engine), file_(std::move(file)), prefabStack_(prefabStack),
+          read_(std::move(read)) {}
+
+    std::unique_ptr<SceneObject> object(const json& j, const std::string& parentPath) {
+        Where where{file_, parentPath, ""};
+        if (!j.is_object()) where.fail("an object must be a JSON object, got " + describe(j));
+        std::string name = "Object";
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string()) where.fail("\"name\" must be a text");
+            name = it->get<std::string>();
+        }
+        where.object = parentPath.empty() ? name : parentPath + "/" + name;
+
+        if (j.contains("prefab")) return prefabInstance(j, where);
+        for (const auto& [key, value] : j.items())
+            if (!kObjectKeys.contains(key)) where.fail("unknown key '" + key + "'");
+
+        auto built = std::make_unique<SceneObject>(engine_, name);
+        applyCommon(j, *built, where);
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array()) where.fail("\"components\" must be an array");
+            for (const auto& c : *it) addComponent(c, *built, where);
+        }
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array()) where.fail("\"children\" must be an array");
+            for (const auto& c : *it) {
+                built->addChild(object(c, where.object));
+            }
+        }
+        return built;
+    }
+
+    void resolve(const Scope& scope) {
+        for (PendingRef& ref : refs_) {
+            SceneObject* target = scope.find(ref.path);
+            if (!target)
+                ref.where.fail("field '" + ref.field + "': no object at '" + ref.path + "'");
+            ref.assign(*target, ref.where, ref.field);
+        }
+        refs_.clear();
+    }
+
+private:
+    void applyCommon(const json& j, SceneObject& o, const Where& where) {
+        if (auto it = j.find("name"); it != j.end()) o.setName(it->get<std::string>());
+        if (auto it = j.find("tag"); it != j.end()) {
+            if (!it->is_string()) where.fail("\"tag\" must be a text");
+            o.setTag(it->get<std::string>());
+        }
+        if (auto it = j.find("active"); it != j.end()) {
+            if (!it->is_boolean()) where.fail("\"active\" must be a bool");
+            o.setActive(it->get<bool>());  // detached: no steps run
+        }
+        Transform& t = o.transform();
+        if (auto it = j.find("position"); it != j.end())
+            t.setLocalPosition(vector3(*it, "position", where));
+        if (auto it = j.find("rotation"); it != j.end())
+            t.setLocalEulerAngles(vector3(*it, "rotation", where));
+        if (auto it = j.find("scale"); it != j.end())
+            t.setLocalScale(vector3(*it, "scale", where));
+    }
+
+    static Vec3 vector3(const json& v, const char* key, const Where& where) {
+        bool ok = v.is_array() && v.size() == 3;
+        if (ok)
+            for (const auto& e : v) ok = ok && e.is_number();
+        if (!ok) where.fail(std::string("\"") + key + "\" must be 3 numbers");
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+
+    void addComponent(const json& c, SceneObject& o, Where where) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            where.fail("a component must be an object with \"type\": NAME");
+        const std::string typeName = c["type"].get<std::string>();
+        const ComponentType* type = engine_.registry().find(typeName);
+        if (!type) where.fail("unknown component '" + typeName + "'");
+        where.component = typeName;
+        Component& added = type->create(o);
+        JsonFieldReader reader(c, false, where, engine_.registry(), refs_);
+        added.reflect(reader);
+        for (const auto& [key, value] : c.items())
+            if (key != "type" && !reader.used().contains(key))
+                where.fail("unknown field '" + key + "'");
+    }
+
+    std::unique_ptr<SceneObject> prefabInstance(const json& j, const Where& where) {
+        for (const auto& [key, value] : j.items())
+            if (!kPrefabInstanceKeys.contains(key)) where.fail("unknown key '" + key + "' beside \"prefab\"");
+        if (!j["prefab"].is_string()) where.fail("\"prefab\" must be a text");
+        const std::string prefab = j["prefab"].get<std::string>();
+        auto built = buildPrefab(engine_, prefab, prefabStack_, read_, where);
+        applyCommon(j, *built, where);
+        return built;
+    }
+
+public:
+    static std::unique_ptr<SceneObject> buildPrefab(
+        Engine& engine, const std::string& prefab, std::vector<std::string>& stack,
+        const std::function<const json&(const std::filesystem::path&)>& read, const Where& where) {
+        if (prefab.empty() || prefab.find("..") != std::string::npos || prefab.front() == '/')
+            where.fail("bad prefab name '" + prefab + "'");
+        if (std::find(stack.begin(), stack.end(), prefab) != stack.end())
+            where.fail("prefab '" + prefab + "' contains itself (a cycle in the hierarchy)");
+        const std::filesystem::path file = engine.contentDir() / (prefab + ".json");
+        if (!std::filesystem::exists(file)) where.fail("no prefab file '" + file.string() + "'");
+        const json& root = read(file);
+        stack.push_back(prefab);
+        FileBuild build(engine, file.string(), stack, read);
+        auto built = build.object(root, "");
+        build.resolve(Scope{{built.get()}, true});
+        stack.pop_back();
+        return built;
+    }
+
+private:
+    Engine& engine_;
+    std::string file_;
+    std::vector<std::string>& prefabStack_;
+    std::function<const json&(const std::filesystem::path&)> read_;
+    std::vector<PendingRef> refs_;
+};
+
+void cloneInto(const SceneObject& original, SceneObject& copy, const ComponentRegistry& registry,
+               FieldApply::Remap& remap, std::vector<std::pair<const Component*, Component*>>& pairs) {
+    remap[&original] = &copy;
+    copy.setTag(original.tag());
+    copy.transform().setLocalPosition(original.transform().localPosition());
+    copy.transform().setLocalRotation(original.transform().localRotation());
+    copy.transform().setLocalScale(original.transform().localScale());
+    for (const auto& c : original.components()) {
+        if (!c->isAlive()) continue;
+        const ComponentType* type = registry.typeOf(*c);
+        if (!type)
+            throw ContentError("cannot copy object '" + original.path() +
+                               "': it has a component of an unregistered type");
+        Component& made = type->create(copy);
+        made.setEnabled(c->enabled());
+        pairs.emplace_back(c.get(), &made);
+    }
+}
+
+}  // namespace
+
+const json& SceneLoader::readFile(const std::filesystem::path& file) {
+    if (auto it = files_.find(file); it != files_.end()) return it->second;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    json parsed;
+    try {
+        parsed = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        throw ContentError(file.string() + ": malformed JSON: " + e.what());
+    }
+    return files_.emplace(file, std::move(parsed)).first->second;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadScene(const std::filesystem::path& file, std::string name,
+                                              int buildIndex) {
+    const json& root = readFile(file);
+    const Where where{file.string(), "", ""};
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+        where.fail("a scene file must be {\"objects\": [ ... ]}");
+    for (const auto& [key, value] : root.items())
+        if (key != "objects") where.fail("unknown key '" + key + "'");
+
+    auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
+    std::vector<std::string> stack;
+    FileBuild build(engine_, file.string(), stack,
+                    [this](const std::filesystem::path& f) -> const json& { return readFile(f); });
+    Scope scope;
+    for (const auto& o : root["objects"]) {
+        SceneObject& added = scene->addRoot(build.object(o, ""));
+        scope.roots.push_back(&added);
+    }
+    build.resolve(scope);
+    return scene;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::buildPrefab(std::string_view prefab) {
+    std::vector<std::string> stack;
+    return FileBuild::buildPrefab(
+        engine_, std::string(prefab), stack,
+        [this](const std::filesystem::path& f) -> const json& { return readFile(f); },
+        Where{std::string(prefab), "", ""});
+}
+
+std::unique_ptr<SceneObject> SceneLoader::clone(const SceneObject& original) {
+    FieldApply::Remap remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    const ComponentRegistry& registry = engine_.registry();
+
+    std::function<std::unique_ptr<SceneObject>(const SceneObject&)> copyTree =
+        [&](const SceneObject& from) {
+            auto copy = std::make_unique<SceneObject>(engine_, from.name());
+            copy->setActive(from.activeSelf());
+            cloneInto(from, *copy, registry, remap, pairs);
+            for (const auto& child : from.children()) {
+                if (child->isDestroyed()) continue;
+                copy->addChild(copyTree(*child));
+            }
+            return copy;
+        };
+    auto copy = copyTree(original);
+    for (const auto& [from, to] : pairs) {
+        FieldCapture capture;
+        const_cast<Component*>(from)->reflect(capture);
+        FieldApply apply(capture, remap);
+        to->reflect(apply);
+    }
+    return copy;
+}
+
+}  // namespace engine

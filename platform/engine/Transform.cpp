@@ -1,0 +1,80 @@
+#include "Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "SceneObject.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4{1.0f}, localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4{1.0f}, localScale_);
+    const Transform* p = parent();
+    return p ? p->localToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::setPosition(const Vec3& world) {
+    const Transform* p = parent();
+    localPosition_ = p ? p->inverseTransformPoint(world) : world;
+}
+
+void Transform::setRotation(const Quat& world) {
+    const Transform* p = parent();
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return Vec3{localToWorld() * glm::vec4{local, 1.0f}};
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    return Vec3{glm::inverse(localToWorld()) * glm::vec4{world, 1.0f}};
+}
+
+void Transform::translate(const Vec3& delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const Vec3& degrees, Space space) {
+    const Quat turn = quatFromEuler(degrees);
+    if (space == Space::Self) {
+        setLocalRotation(localRotation_ * turn);
+    } else {
+        setRotation(turn * rotation());
+    }
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    if (glm::length(axis) < 1e-9f) return;
+    const Quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(point + turn * (position() - point));
+    setRotation(turn * rotation());
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 direction = target - position();
+    if (glm::length(direction) < 1e-6f) return;
+    setRotation(lookRotation(direction, worldUp));
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+/// Position, rotation and scale of a scene object, local to its parent. World values are derived
+/// through the parent chain on every read.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return owner_; }
+    Transform* parent() const;
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& world);
+    void setRotation(const Quat& world);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    /// Local-to-world matrix (translation, rotation, scale of the whole parent chain).
+    glm::mat4 localToWorld() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+
+    /// Moves by `delta`, read along the object's own axes (Self) or the world axes.
+    void translate(const Vec3& delta, Space space = Space::Self);
+    /// Turns by Euler angles in degrees about the object's own axes (Self) or the world axes.
+    void rotate(const Vec3& degrees, Space space = Space::Self);
+    /// Turns the object about a world point and axis by `degrees`, moving and rotating it.
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    /// Turns the object so that +Z points at `target`, +Y toward `worldUp`.
+    void lookAt(const Vec3& target, const Vec3& worldUp = Vec3{0, 1, 0});
+    void lookAt(const Transform& target, const Vec3& worldUp = Vec3{0, 1, 0}) {
+        lookAt(target.position(), worldUp);
+    }
+
+private:
+    SceneObject& owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine
