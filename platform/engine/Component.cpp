@@ -23,6 +23,14 @@ void Component::start(Sequence sequence) {
     engine().sequences().start(handle(), std::move(sequence));
 }
 
+void Component::start(std::string_view sequenceName) {
+    if (destroyed_) return;
+    const ComponentType* type = engine().registry().typeOf(*this);
+    const Operation* op = type ? type->operation(sequenceName) : nullptr;
+    if (!op) throw OperationError("no operation '" + std::string(sequenceName) + "' to start");
+    op->invoke(*this, {});
+}
+
 void Component::schedule(std::string name, double delaySeconds, std::function<void()> call) {
     if (destroyed_) return;
     Engine& e = engine();

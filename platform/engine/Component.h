@@ -58,6 +58,9 @@ public:
     /// Runs the sequence's body at once up to its first wait; it then resumes in later frames
     /// until it ends or this component is destroyed.
     void start(Sequence sequence);
+    /// Starts the sequence returned by this component's operation of that name (registered in
+    /// the component registry), as a scene binding would.
+    void start(std::string_view sequenceName);
     /// Calls `call` after `delaySeconds` of game time, never in the current frame.
     void schedule(std::string name, double delaySeconds, std::function<void()> call);
     /// Cancels every pending call of that name on this component.
