@@ -335,7 +335,8 @@ private:
         state["time_scale"] = engine_->timeScale();
         state["store"] = ordered::object();
         state["values"] = ordered::object();
-        for (const auto& [key, value] : values_.readAll(*engine_).items())
+        const json values = values_.readAll(*engine_);
+        for (const auto& [key, value] : values.items())
             state["values"][key] = ordered::parse(value.dump());
         state["shown"] = shown();
         transcript_.write(engine_->frameCount(), engine_->gameTime(), ordered{{"state", state}});

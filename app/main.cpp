@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = cli.exit(e);
-        return code == 0 ? 0 : app::kBadScript;
+        if (e.get_exit_code() == 0) return cli.exit(e);  // --help, --version
+        std::cerr << "stuntcar: " << e.what() << " (see --help)\n";
+        return app::kBadScript;
     }
 
     if (!headless) {

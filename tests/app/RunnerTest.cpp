@@ -1,0 +1,289 @@
+// The headless runner's contract: transcript lines and their numbers, step queuing, the waits,
+// press and call, exit codes and determinism.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "HeadlessRunner.h"
+#include "engine/Engine.h"
+#include "engine/FieldVisitor.h"
+#include "engine/PressControl.h"
+#include "engine/StateValues.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+class Counter : public engine::Component {
+public:
+    int count = 0;
+    void Add(int n) { count += n; }
+    void Say() { engine::log("say"); }
+    void Go(std::string scene) { engine().loadScene(scene); }
+    void Hold(engine::SceneObject* held) { engine::log("holding " + held->name()); }
+    engine::Sequence Wait(double seconds) {
+        co_await engine::seconds(seconds);
+        engine::log("waited");
+    }
+};
+
+class Ticker : public engine::Component {
+public:
+    double interval = 1.0;
+    std::string text = "tick";
+    void reflect(engine::FieldVisitor& v) override {
+        v.field("interval", interval);
+        v.field("text", text);
+    }
+    void onFirstFrame() override { start(Tick()); }
+    engine::Sequence Tick() {
+        for (;;) {
+            co_await engine::seconds(interval);
+            engine::log(text);
+        }
+    }
+};
+
+class Canvas : public engine::Component {};
+
+class TestButton : public engine::Component, public engine::PressControl {
+public:
+    std::string text;
+    bool canPress = true;
+    std::vector<engine::Binding> onPress;
+
+    void reflect(engine::FieldVisitor& v) override {
+        v.field("label", text);
+        v.field("interactable", canPress);
+        v.field("onPress", onPress);
+    }
+    bool interactable() const override { return canPress; }
+    void press() override {
+        engine::log("pressed " + text);
+        for (const auto& b : onPress) b.invoke();
+    }
+    const std::vector<engine::Binding>& pressBindings() const override { return onPress; }
+    std::string label() const override { return text; }
+};
+
+void setUp(engine::Engine& e, engine::StateValues& values) {
+    e.registry()
+        .add<Counter>("Counter")
+        .operation("Add", &Counter::Add)
+        .operation("Say", &Counter::Say)
+        .operation("Go", &Counter::Go)
+        .operation("Hold", &Counter::Hold)
+        .operation("Wait", &Counter::Wait);
+    e.registry().add<Ticker>("Ticker");
+    e.registry().add<Canvas>("Canvas");
+    e.registry().add<TestButton>("TestButton");
+    values.add("Counter.count", [](engine::Engine& en) -> json {
+        auto* c = en.findComponent<Counter>();
+        return c ? json(c->count) : json();
+    });
+}
+
+struct Result {
+    int code;
+    std::vector<json> lines;
+    std::string text;
+    std::string err;
+
+    std::vector<std::string> logs() const {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.contains("log")) out.push_back(l["log"].get<std::string>());
+        return out;
+    }
+    /// The frame of the first log line with this text, or -1.
+    long long frameOf(const std::string& line) const {
+        for (const auto& l : lines)
+            if (l.contains("log") && l["log"] == line) return l["frame"].get<long long>();
+        return -1;
+    }
+    const json& finalState() const { return lines.back()["state"]; }
+};
+
+Result run(const json& script) {
+    app::RunnerOptions options;
+    options.contentDir = STUNTCAR_TEST_CONTENT_DIR;
+    options.setUp = setUp;
+    std::ostringstream out;
+    std::ostringstream err;
+    Result r;
+    r.code = app::runHeadless(script.dump(), options, out, err);
+    r.text = out.str();
+    r.err = err.str();
+    std::istringstream lines(r.text);
+    for (std::string line; std::getline(lines, line);) r.lines.push_back(json::parse(line));
+    return r;
+}
+
+json script(json steps, json extra = json::object()) {
+    json s = {{"scene", "runner_start"}, {"steps", std::move(steps)}};
+    s.update(extra);
+    return s;
+}
+
+TEST(Runner, FrameZeroIsTheLoadAndLinesCarryFrameAndTimes) {
+    const Result r = run(script({{{"frames", 2}}}, {{"frame_time", 0.02}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.text);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first,
+              R"({"frame": 0, "time": 0.000000, "realtime": 0.000000, "scene": "runner_start", "index": 2})");
+    EXPECT_THAT(r.text, ::testing::HasSubstr(
+                            R"({"frame": 2, "time": 0.040000, "realtime": 0.040000, "state": )"));
+    EXPECT_EQ(r.finalState()["scene"], "runner_start");
+    EXPECT_EQ(r.finalState()["time_scale"], 1.0);
+    EXPECT_EQ(r.finalState()["values"], json({{"Counter.count", 0}}));
+    EXPECT_EQ(r.finalState()["shown"],
+              json({"Canvas/AddButton", "Canvas/LevelTwo", "Canvas/LevelThree", "Canvas/Locked"}));
+}
+
+TEST(Runner, StepsThatDoNotAdvanceTimeTakeEffectInTheNextFramesInputStep) {
+    const Result r = run(script({{{"frames", 3}},
+                                 {{"press", "Canvas/AddButton"}},
+                                 {{"snapshot", true}},
+                                 {{"frames", 1}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.frameOf("pressed add"), 4);
+    const json& snapshot = r.lines[r.lines.size() - 2];
+    EXPECT_EQ(snapshot["frame"], 4);
+    EXPECT_EQ(snapshot["state"]["values"]["Counter.count"], 1);
+}
+
+TEST(Runner, StepsBeforeTheFirstAdvanceRunBeforeTheSceneLoads) {
+    const Result r = run(script({{{"snapshot", true}}, {{"frames", 1}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines[0]["frame"], 0);
+    EXPECT_TRUE(r.lines[0]["state"]["scene"].is_null());
+    EXPECT_EQ(r.lines[1]["scene"], "runner_start");
+}
+
+TEST(Runner, SecondsRoundToWholeFrames) {
+    struct Case {
+        double frameTime;
+        double seconds;
+        int frames;
+    };
+    for (const Case c : {Case{1.0 / 60, 0.05, 3}, Case{1.0 / 60, 0.041, 2}, Case{1.0 / 60, 0.042, 3},
+                         Case{0.02, 1.0, 50}, Case{0.02, 0.0, 0}}) {
+        const Result r = run(script({{{"seconds", c.seconds}}}, {{"frame_time", c.frameTime}}));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.lines.back()["frame"], c.frames) << c.seconds << " s at " << c.frameTime;
+    }
+}
+
+TEST(Runner, UntilLogCountsOnlyLinesWrittenAfterTheStepBegan) {
+    // The ticker's first frame (frame 1) starts its 0.1 s wait: ticks at frames 7, 13, 19.
+    const Result r = run(script({{{"frames", 7}}, {{"until_log", "tick"}, {"count", 2}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines.back()["frame"], 19);
+}
+
+TEST(Runner, UntilSceneAndUntilValue) {
+    const Result r = run(script({{{"frames", 1}},
+                                 {{"call", "Counter.Go"}, {"args", {"runner_next"}}},
+                                 {{"until_scene", "runner_next"}},
+                                 {{"call", "Counter.Add"}, {"args", {3}}},
+                                 {{"until_value", {{"Counter.count", 3}}}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines[1]["scene"], "runner_next");
+    EXPECT_EQ(r.lines[1]["index"], 3);
+    EXPECT_EQ(r.lines[1]["frame"], 2);  // switched at the end of the frame of the call
+    EXPECT_EQ(r.finalState()["scene"], "runner_next");
+    EXPECT_EQ(r.finalState()["values"]["Counter.count"], 3);
+    EXPECT_EQ(r.lines.back()["frame"], 3);
+}
+
+TEST(Runner, PressByOperationMatchesTheConstantArgumentOrTheLabel) {
+    const Result r = run(script({{{"frames", 1}},
+                                 {{"press", "Counter.Add"}, {"arg", 1}},
+                                 {{"press", "Counter.Say"}, {"arg", "3"}},
+                                 {{"call", "Counter.Hold"}, {"args", {{{"object", "Canvas/Locked"}}}}},
+                                 {{"call", "Counter.Wait"}, {"args", {0.5}}},
+                                 {{"frames", 40}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.logs(), ::testing::IsSupersetOf({"pressed add", "pressed 3", "say",
+                                                   "holding Locked", "waited"}));
+    EXPECT_EQ(r.frameOf("waited"), 32);  // called in frame 2
+    EXPECT_EQ(r.finalState()["values"]["Counter.count"], 1);
+}
+
+TEST(Runner, FailedStepsExitOneAndStillPrintTheFinalState) {
+    const std::vector<json> failing = {
+        {{"until_log", "never"}, {"timeout", 0.5}},
+        {{"press", "Canvas/Nothing"}},
+        {{"press", "Canvas/HiddenPage"}},   // inactive
+        {{"press", "Canvas/Locked"}},       // not interactable
+        {{"press", "Counter.Say"}},         // two controls bound to it
+        {{"press", "Counter.Add"}, {"arg", 100}},  // only on the locked one
+        {{"call", "Counter.Hold"}, {"args", {{{"object", "Nowhere"}}}}},
+        {{"until_scene", "runner_next"}, {"timeout", 0.1}},
+    };
+    for (const json& step : failing) {
+        const Result r = run(script({{{"frames", 1}}, step, {{"frames", 1}}}));
+        EXPECT_EQ(r.code, 1) << step.dump();
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_TRUE(r.lines.back().contains("state")) << step.dump();
+    }
+}
+
+TEST(Runner, BadScriptsAndBadContentExitTwo) {
+    const std::vector<std::string> bad = {
+        "{not json",
+        R"({"steps": [{"jump": 1}]})",
+        R"({"steps": [{"frames": 1, "extra": 2}]})",
+        R"({"steps": [{"frames": "one"}]})",
+        R"({"frame_time": 0})",
+        R"({"clock": "yesterday"})",
+        R"({"screen": [1280]})",
+        R"({"colour": 1})",
+        R"({"scene": "runner_start", "steps": [{"call": "Counter.Nope"}]})",
+        R"({"scene": "runner_start", "steps": [{"until_value": {"No.such": 1}}]})",
+        R"({"scene": "runner_start", "steps": [{"frames": 1}, {"call": "Counter.Add", "args": ["x"]}]})",
+        R"({"scene": "runner_bad"})",
+        R"({"scene": "no_such_scene"})",
+    };
+    for (const std::string& text : bad) {
+        app::RunnerOptions options;
+        options.contentDir = STUNTCAR_TEST_CONTENT_DIR;
+        options.setUp = setUp;
+        std::ostringstream out, err;
+        EXPECT_EQ(app::runHeadless(text, options, out, err), 2) << text;
+        const std::string reason = err.str();
+        EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << text << reason;
+    }
+}
+
+TEST(Runner, BadContentInALaterSceneStopsTheRunWithTwo) {
+    const Result r = run(script({{{"frames", 1}},
+                                 {{"call", "Counter.Go"}, {"args", {"runner_bad"}}},
+                                 {{"frames", 5}}}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, ::testing::HasSubstr("NoSuchComponent"));
+    EXPECT_EQ(r.finalState()["scene"], "runner_start");
+    EXPECT_EQ(r.lines.back()["frame"], 2);
+}
+
+TEST(Runner, SameScriptGivesTheSameTranscriptByteForByte) {
+    const json s = script({{{"frames", 1}},
+                           {{"press", "Counter.Add"}, {"arg", 1}},
+                           {{"seconds", 1.5}},
+                           {{"snapshot", true}},
+                           {{"until_log", "tick"}, {"count", 4}}},
+                          {{"seed", 7}, {"clock", "2025-06-01T12:00:00"}, {"screen", {800, 600}}});
+    const Result a = run(s);
+    const Result b = run(s);
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.text, b.text);
+}
+
+}  // namespace

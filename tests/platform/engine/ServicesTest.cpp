@@ -1,0 +1,85 @@
+// The engine's services: the main-thread dispatcher, the platform clock, seeded randomness, log.
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "engine/Random.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using testing_support::EngineFixture;
+
+class Services : public EngineFixture {};
+
+TEST_F(Services, WorkPostedFromAnotherThreadRunsInTheNextFramesInputStep) {
+    std::vector<int> seen;
+    auto work = std::make_shared<engine::Dispatcher::Work>(engine_.dispatcher());
+    std::thread worker([&, work]() mutable {
+        engine_.dispatcher().post([&] { seen.push_back(static_cast<int>(engine_.frameCount())); });
+        work.reset();
+    });
+    work.reset();
+    // A headless run waits for every job started before the frame.
+    engine_.dispatcher().waitForIdle();
+    worker.join();
+    EXPECT_TRUE(seen.empty());
+    frames(1);
+    EXPECT_EQ(seen, std::vector<int>{1});
+}
+
+TEST_F(Services, PlatformClockStartsAtTheSetInstantAndAdvancesWithRealTime) {
+    engine::EngineSettings s = settings();
+    s.clock = engine::PlatformClock::fixed(*engine::PlatformClock::parse("2024-12-31T23:59:30"));
+    engine::Engine e(s);
+    for (int i = 0; i < 45 * 60; ++i) e.runFrame(1.0 / 60.0);
+    EXPECT_EQ(engine::PlatformClock::format(e.clock().now()), "2025-01-01T00:00:15");
+}
+
+TEST(PlatformClock, ParsesOnlyWellFormedLocalTimes) {
+    EXPECT_TRUE(engine::PlatformClock::parse("2024-02-29T12:30:00"));
+    EXPECT_TRUE(engine::PlatformClock::parse("2024-02-29T12:30"));
+    for (const char* bad : {"2023-02-29T00:00:00", "2024-01-01", "2024-13-01T00:00:00",
+                            "2024-01-01T24:00:00", "2024-01-01T00:00:00Z", "soon"})
+        EXPECT_FALSE(engine::PlatformClock::parse(bad)) << bad;
+}
+
+TEST(Random, SeedReplaysTheSameHalfOpenRange) {
+    engine::Random a(42);
+    engine::Random b(42);
+    std::vector<int> counts(3, 0);
+    for (int i = 0; i < 3000; ++i) {
+        const int v = a.range(0, 3);
+        ASSERT_EQ(v, b.range(0, 3));
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        ++counts[static_cast<std::size_t>(v)];
+    }
+    for (int c : counts) EXPECT_GT(c, 900);
+    EXPECT_EQ(a.range(5, 5), 5);
+    EXPECT_EQ(a.range(-2, -1), -2);
+}
+
+TEST(Random, SequenceIsPinnedSoRunsReplayAcrossBuilds) {
+    engine::Random r(1);
+    std::vector<int> first;
+    for (int i = 0; i < 8; ++i) first.push_back(r.range(0, 100));
+    engine::Random again(1);
+    for (int v : first) EXPECT_EQ(again.range(0, 100), v);
+    // xoshiro256** seeded through splitmix64 with 1, drawn into [0, 100).
+    EXPECT_THAT(first, ::testing::ElementsAre(57, 22, 0, 83, 71, 62, 86, 29));
+}
+
+TEST_F(Services, LogReachesEverySinkUntilRemoved) {
+    std::vector<std::string> second;
+    const int id = engine_.log().addSink([&](std::string_view l) { second.emplace_back(l); });
+    engine::log("hit::Ramp");
+    engine_.log().removeSink(id);
+    engine::log("after");
+    EXPECT_THAT(lines_, ::testing::ElementsAre("hit::Ramp", "after"));
+    EXPECT_THAT(second, ::testing::ElementsAre("hit::Ramp"));
+}
+
+}  // namespace
