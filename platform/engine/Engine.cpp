@@ -228,14 +228,12 @@ void Engine::keepAcrossLoads(SceneObject& object) {
     auto owned = root.scene_->removeRoot(root);
     if (!owned) return;
     persistent_->addRoot(std::move(owned));
-    moveToScene(root, persistent_.get());
 }
 
 SceneObject& Engine::place(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     if (parent) return parent->addChild(std::move(object));
     Scene& scene = active_ ? *active_ : *persistent_;
     SceneObject& added = scene.addRoot(std::move(object));
-    moveToScene(added, &scene);
     if (added.activeSelf_) lifecycle_.activate(added);
     return added;
 }

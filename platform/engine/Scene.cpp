@@ -19,9 +19,14 @@ SceneObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
+void Scene::adopt(SceneObject& object) {
+    object.scene_ = this;
+    for (const auto& child : object.children_) adopt(*child);
+}
+
 SceneObject& Scene::addRoot(std::unique_ptr<SceneObject> object) {
     SceneObject& added = *object;
-    added.scene_ = this;
+    adopt(added);
     added.parent_ = nullptr;
     roots_.push_back(std::move(object));
     return added;

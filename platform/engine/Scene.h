@@ -27,13 +27,15 @@ public:
     /// Object by a path of names from a root ("Canvas/PausePage"), first match at each level.
     SceneObject* find(std::string_view path) const;
 
-    /// Takes ownership of a root object.
+    /// Takes ownership of a root object; its whole subtree now belongs to this scene.
     SceneObject& addRoot(std::unique_ptr<SceneObject> object);
     /// Hands back the ownership of one of the roots.
     std::unique_ptr<SceneObject> removeRoot(SceneObject& object);
 
 private:
     friend class Engine;
+
+    void adopt(SceneObject& object);
 
     std::string name_;
     int buildIndex_;

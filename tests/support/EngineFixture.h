@@ -32,8 +32,9 @@ protected:
     /// A root object of a running scene (the persistent one: no scene file needed).
     engine::SceneObject& object(const std::string& name) { return engine_.createObject(name); }
 
-    engine::Engine engine_;
+    // Declared first: the engine's shutdown steps may still log into it.
     std::vector<std::string> lines_;
+    engine::Engine engine_;
 };
 
 }  // namespace testing_support

@@ -1,1 +1,211 @@
-// placeholder until written
+// Transforms and rotations: local and world values through a parent chain, Euler angles in
+// degrees, looking at a point, moving and turning along own or world axes, and re-parenting.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Space;
+using engine::Vec3;
+using testing_support::EngineFixture;
+
+constexpr float kTolerance = 1e-4f;
+constexpr float kDegreeTolerance = 1e-3f;
+
+::testing::AssertionResult near(const Vec3& actual, const Vec3& expected,
+                                float tolerance = kTolerance) {
+    const Vec3 d = glm::abs(actual - expected);
+    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
+           << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+/// Two quaternions for the same rotation (q and -q are the same turn).
+::testing::AssertionResult sameRotation(const engine::Quat& a, const engine::Quat& b) {
+    if (std::abs(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) - 1.0f) <= kTolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "rotations differ";
+}
+
+class Transform : public EngineFixture {
+protected:
+    /// A root object with the given local pose.
+    engine::Transform& make(const char* name, const Vec3& position, const Vec3& euler,
+                            const Vec3& scale = {1, 1, 1}, engine::SceneObject* parent = nullptr) {
+        engine::SceneObject& o = engine_.createObject(name, parent);
+        engine::Transform& t = o.transform();
+        t.setLocalPosition(position);
+        t.setLocalEulerAngles(euler);
+        t.setLocalScale(scale);
+        return t;
+    }
+};
+
+TEST_F(Transform, WorldValuesFollowTheParentChainAndRoundTrip) {
+    engine::Transform& a = make("A", {10, 0, 0}, {0, 90, 0}, {2, 2, 2});
+    engine::Transform& b = make("B", {0, 0, 1}, {0, 0, 90}, {1, 1, 1}, &a.object());
+    engine::Transform& c = make("C", {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, &b.object());
+
+    // B: (0, 0, 2) turned about Y is (2, 0, 0). C: B's (1, 0, 0) turned about Z is (0, 1, 0),
+    // scaled by A to (0, 2, 0) and offset from B.
+    EXPECT_TRUE(near(b.position(), {12, 0, 0}));
+    EXPECT_TRUE(near(c.position(), {12, 2, 0}));
+    EXPECT_TRUE(near(c.lossyScale(), {2, 2, 2}));
+    EXPECT_TRUE(near(c.eulerAngles(), {0, 90, 90}, kDegreeTolerance));
+    EXPECT_TRUE(near(c.forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(c.right(), {0, 1, 0}));
+    EXPECT_TRUE(near(c.up(), {0, 0, 1}));
+    EXPECT_TRUE(near(c.transformPoint({0, 0, 1}), {14, 2, 0}));
+    EXPECT_TRUE(near(c.inverseTransformPoint({14, 2, 0}), {0, 0, 1}));
+    EXPECT_TRUE(near(c.transformDirection({0, 0, 1}), {1, 0, 0}));
+
+    c.setPosition({5, 6, 7});
+    EXPECT_TRUE(near(c.position(), {5, 6, 7}));
+    EXPECT_TRUE(near(c.localPosition(), {3, 3.5f, -3.5f}));  // worked back through A then B
+
+    c.setEulerAngles({10, 20, 30});
+    EXPECT_TRUE(near(c.eulerAngles(), {10, 20, 30}, kDegreeTolerance));
+    EXPECT_TRUE(near(c.position(), {5, 6, 7}));  // turning does not move it
+
+    // Moving the parent carries the child.
+    a.setPosition({0, 0, 0});
+    EXPECT_TRUE(near(c.position(), {-5, 6, 7}));
+}
+
+TEST_F(Transform, EulerAnglesReadBackInZeroTo360) {
+    struct Case {
+        Vec3 written;
+        Vec3 read;
+    };
+    const Case cases[] = {
+        {{-90, 0, 0}, {270, 0, 0}},   {{0, 450, 0}, {0, 90, 0}},
+        {{10, 20, 30}, {10, 20, 30}}, {{370, -10, 720}, {10, 350, 0}},
+        {{0, 0, -45}, {0, 0, 315}},   {{90, 30, 0}, {90, 30, 0}},
+        {{270, 45, 0}, {270, 45, 0}}, {{-30, -60, -120}, {330, 300, 240}},
+    };
+    engine::Transform& t = make("T", {0, 0, 0}, {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.written.x << ", " << c.written.y << ", " << c.written.z);
+        t.setLocalEulerAngles(c.written);
+        EXPECT_TRUE(near(t.localEulerAngles(), c.read, kDegreeTolerance));
+    }
+
+    // Whatever the input, the angles read are in range and give back the same rotation.
+    const Vec3 awkward[] = {{180, 0, 0},           {0, 180, 180},   {-0.00001f, 0, 0},
+                            {0, -0.00001f, 0},     {89.99f, 10, 5}, {-90, 30, 40},
+                            {359.9999f, 720, -360}};
+    for (const Vec3& written : awkward) {
+        SCOPED_TRACE(::testing::Message() << written.x << ", " << written.y << ", " << written.z);
+        t.setLocalEulerAngles(written);
+        const Vec3 read = t.localEulerAngles();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(read[i], 0.0f);
+            EXPECT_LT(read[i], 360.0f);
+        }
+        EXPECT_TRUE(sameRotation(engine::quatFromEuler(read), t.localRotation()));
+    }
+}
+
+TEST_F(Transform, EulerRotationAppliesZThenXThenY) {
+    struct Case {
+        Vec3 euler;
+        Vec3 forward;
+        Vec3 right;
+        Vec3 up;
+    };
+    const Case cases[] = {
+        // X 90 tips +Z down to -Y, then Y 90 leaves it there and takes +X to -Z.
+        {{90, 90, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}},
+        // Z 90 takes +X to +Y, then X 90 takes that to +Z.
+        {{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
+        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    engine::Transform& t = make("T", {0, 0, 0}, {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.euler.x << ", " << c.euler.y << ", " << c.euler.z);
+        t.setEulerAngles(c.euler);
+        EXPECT_TRUE(near(t.forward(), c.forward));
+        EXPECT_TRUE(near(t.right(), c.right));
+        EXPECT_TRUE(near(t.up(), c.up));
+    }
+}
+
+TEST_F(Transform, LookAtPointsForwardAtTheTarget) {
+    engine::Transform& parent = make("P", {0, 0, 0}, {0, 0, 45}, {3, 1, 1});
+    engine::Transform& t = make("T", {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, &parent.object());
+    const Vec3 from = t.position();
+    const Vec3 target = from + Vec3{3, 4, 0};
+    t.lookAt(target);
+    EXPECT_TRUE(near(t.forward(), {0.6f, 0.8f, 0}));
+    EXPECT_TRUE(near(t.right(), {0, 0, -1}));
+    EXPECT_TRUE(near(t.up(), {-0.8f, 0.6f, 0}));  // leans toward world up
+    EXPECT_TRUE(near(t.position(), from));
+
+    engine::Transform& above = make("Above", from + Vec3{0, 5, 0}, {0, 0, 0});
+    t.lookAt(above);  // straight up: world up cannot fix the roll, but +Z still points there
+    EXPECT_TRUE(near(t.forward(), {0, 1, 0}));
+
+    const engine::Quat before = t.rotation();
+    t.lookAt(from);  // at its own position: no direction, no turn
+    EXPECT_TRUE(sameRotation(t.rotation(), before));
+}
+
+TEST_F(Transform, TranslateAndRotateAlongOwnOrWorldAxes) {
+    engine::Transform& parent = make("P", {0, 0, 0}, {0, 0, 90}, {2, 2, 2});
+    engine::Transform& t = make("T", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, &parent.object());
+
+    // Turned 90 about Z: own +X is world +Y. Distances are world units despite the scale.
+    t.translate({1, 0, 0});
+    EXPECT_TRUE(near(t.position(), {0, 1, 0}));
+    t.translate({1, 0, 0}, Space::World);
+    EXPECT_TRUE(near(t.position(), {1, 1, 0}));
+
+    t.rotate({0, 90, 0});  // about own Y, which is world -X
+    EXPECT_TRUE(near(t.forward(), {0, 1, 0}));
+    t.setLocalRotation(engine::Quat{1, 0, 0, 0});
+    t.rotate({0, 90, 0}, Space::World);  // about world Y
+    EXPECT_TRUE(near(t.forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(t.eulerAngles(), {0, 90, 90}, kDegreeTolerance));
+}
+
+TEST_F(Transform, RotateAroundMovesAndTurnsAboutAWorldPoint) {
+    engine::Transform& t = make("T", {2, 0, 0}, {0, 0, 0});
+    t.rotateAround({1, 0, 0}, {0, 2, 0}, 90);  // the axis need not be of unit length
+    EXPECT_TRUE(near(t.position(), {1, 0, -1}));
+    EXPECT_TRUE(near(t.forward(), {1, 0, 0}));
+    t.rotateAround({1, 0, 0}, {0, 1, 0}, -90);
+    EXPECT_TRUE(near(t.position(), {2, 0, 0}));
+    EXPECT_TRUE(near(t.forward(), {0, 0, 1}));
+}
+
+TEST_F(Transform, SetParentKeepsTheWorldPoseUnlessAskedNotTo) {
+    engine::Transform& parent = make("P", {10, 0, 0}, {0, 90, 0}, {2, 2, 2});
+    engine::Transform& t = make("T", {1, 2, 3}, {0, 45, 0});
+    const engine::Quat world = t.rotation();
+
+    t.object().setParent(&parent.object());
+    EXPECT_EQ(t.parent(), &parent);
+    EXPECT_TRUE(near(t.position(), {1, 2, 3}));
+    EXPECT_TRUE(sameRotation(t.rotation(), world));
+    EXPECT_TRUE(near(t.localEulerAngles(), {0, 315, 0}, kDegreeTolerance));
+
+    t.object().setParent(nullptr);
+    EXPECT_EQ(t.parent(), nullptr);
+    EXPECT_TRUE(near(t.position(), {1, 2, 3}));
+    EXPECT_TRUE(near(t.localPosition(), {1, 2, 3}));
+    EXPECT_TRUE(sameRotation(t.localRotation(), world));
+
+    // Without keeping the pose, the local values stay and the world ones follow the parent.
+    t.object().setParent(&parent.object(), false);
+    EXPECT_TRUE(near(t.localPosition(), {1, 2, 3}));
+    EXPECT_TRUE(near(t.position(), {16, 4, -2}));
+    EXPECT_TRUE(near(t.eulerAngles(), {0, 135, 0}, kDegreeTolerance));
+}
+
+}  // namespace
