@@ -1,8 +1,9 @@
 #include "SceneLoader.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -80,7 +81,11 @@ public:
                     const ComponentRegistry& registry, std::vector<PendingRef>& refs)
         : source_(source), single_(single), where_(where), registry_(registry), refs_(refs) {}
 
-    const std::set<std::string>& used() const { return used_; }
+    /// How many of the object's keys the component's fields read.
+    std::size_t usedCount() const { return used_.size(); }
+    bool used(std::string_view key) const {
+        return std::find(used_.begin(), used_.end(), key) != used_.end();
+    }
 
     void field(const char* name, bool& value) override {
         if (const json* v = lookup(name)) value = expect(*v, v->is_boolean(), name, "a bool");
@@ -117,7 +122,7 @@ public:
     void field(const char* name, Color& value) override {
         if (const json* v = lookup(name)) {
             const auto n = numbers(*v, name, 3, 4);
-            value = {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+            value = {n[0], n[1], n[2], n[3]};
         }
     }
     void field(const char* name, Ref<SceneObject>& value) override {
@@ -189,7 +194,7 @@ private:
         if (single_) return &source_;
         auto it = source_.find(name);
         if (it == source_.end()) return nullptr;
-        used_.insert(name);
+        used_.emplace_back(name);
         return &*it;
     }
 
@@ -200,8 +205,8 @@ private:
         return v;
     }
 
-    std::vector<float> numbers(const json& v, const char* name, std::size_t min,
-                               std::size_t max) const {
+    std::array<float, 4> numbers(const json& v, const char* name, std::size_t min,
+                                 std::size_t max) const {
         bool ok = v.is_array() && v.size() >= min && v.size() <= max;
         if (ok)
             for (const auto& e : v) ok = ok && e.is_number();
@@ -209,8 +214,8 @@ private:
                                               : std::to_string(min) + " to " +
                                                     std::to_string(max) + " numbers";
         expect(v, ok, name, wanted.c_str());
-        std::vector<float> out;
-        for (const auto& e : v) out.push_back(e.get<float>());
+        std::array<float, 4> out{0, 0, 0, 1};
+        for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
         return out;
     }
 
@@ -280,7 +285,7 @@ private:
     const Where& where_;
     const ComponentRegistry& registry_;
     std::vector<PendingRef>& refs_;
-    std::set<std::string> used_;
+    std::vector<std::string_view> used_;
 };
 
 /// Copies scene values from one component to another of the same type: the source is read
@@ -405,11 +410,15 @@ private:
     std::size_t index_ = 0;
 };
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",        "active",
-                                           "position", "rotation",   "scale",
-                                           "components", "children", "prefab"};
-const std::set<std::string> kPrefabInstanceKeys = {"prefab",   "name",     "tag", "active",
-                                                   "position", "rotation", "scale"};
+constexpr std::array<std::string_view, 9> kObjectKeys = {
+    "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"};
+constexpr std::array<std::string_view, 7> kPrefabInstanceKeys = {
+    "prefab", "name", "tag", "active", "position", "rotation", "scale"};
+
+template <std::size_t N>
+bool isOneOf(const std::array<std::string_view, N>& keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 /// One file being built: its objects, its scope and its references still to resolve.
 class FileBuild {
@@ -431,7 +440,7 @@ public:
 
         if (j.contains("prefab")) return prefabInstance(j, where);
         for (const auto& [key, value] : j.items())
-            if (!kObjectKeys.contains(key)) where.fail("unknown key '" + key + "'");
+            if (!isOneOf(kObjectKeys, key)) where.fail("unknown key '" + key + "'");
 
         auto built = std::make_unique<SceneObject>(engine_, name);
         applyCommon(j, *built, where);
@@ -486,7 +495,8 @@ private:
         return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
 
-    void addComponent(const json& c, SceneObject& o, Where where) {
+    void addComponent(const json& c, SceneObject& o, const Where& objectWhere) {
+        Where where = objectWhere;
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             where.fail("a component must be an object with \"type\": NAME");
         const std::string typeName = c["type"].get<std::string>();
@@ -496,14 +506,14 @@ private:
         Component& added = type->create(o);
         JsonFieldReader reader(c, false, where, engine_.registry(), refs_);
         added.reflect(reader);
+        if (reader.usedCount() + 1 == c.size()) return;
         for (const auto& [key, value] : c.items())
-            if (key != "type" && !reader.used().contains(key))
-                where.fail("unknown field '" + key + "'");
+            if (key != "type" && !reader.used(key)) where.fail("unknown field '" + key + "'");
     }
 
     std::unique_ptr<SceneObject> prefabInstance(const json& j, const Where& where) {
         for (const auto& [key, value] : j.items())
-            if (!kPrefabInstanceKeys.contains(key)) where.fail("unknown key '" + key + "' beside \"prefab\"");
+            if (!isOneOf(kPrefabInstanceKeys, key)) where.fail("unknown key '" + key + "' beside \"prefab\"");
         if (!j["prefab"].is_string()) where.fail("\"prefab\" must be a text");
         const std::string prefab = j["prefab"].get<std::string>();
         auto built = buildPrefab(engine_, prefab, prefabStack_, read_, where);
