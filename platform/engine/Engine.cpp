@@ -54,6 +54,7 @@ void collectPath(SceneObject& object, std::string_view path, bool activeOnly,
 Engine::Engine(EngineSettings settings)
     : contentDir_(std::move(settings.contentDir)),
       buildScenes_(readBuildList(contentDir_)),
+      assets_(contentDir_),
       random_(settings.seed),
       clock_(settings.clock),
       loader_(std::make_unique<SceneLoader>(*this)),
@@ -69,6 +70,9 @@ Engine::~Engine() {
     unloadActive();
     for (const auto& root : persistent_->roots_) lifecycle_.destroy(*root);
     destroyed_.clear();
+    persistent_.reset();
+    // Last: components may use services until they are gone.
+    while (!services_.empty()) services_.pop_back();
     if (gCurrent == this) gCurrent = nullptr;
 }
 

@@ -5,11 +5,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
+#include "Asset.h"
 #include "AsyncLoad.h"
 #include "ComponentRegistry.h"
 #include "Dispatcher.h"
+#include "EngineService.h"
 #include "EngineSystem.h"
 #include "Lifecycle.h"
 #include "Log.h"
@@ -117,6 +122,7 @@ public:
     ComponentRegistry& registry() { return registry_; }
     const ComponentRegistry& registry() const { return registry_; }
     Log& log() { return log_; }
+    AssetStore& assets() { return assets_; }
     Dispatcher& dispatcher() { return dispatcher_; }
     Random& random() { return random_; }
     PlatformClock& clock() { return clock_; }
@@ -127,6 +133,25 @@ public:
         screenHeight_ = height;
     }
     const std::filesystem::path& contentDir() const { return contentDir_; }
+
+    /// The engine's one service of type S, made on first use.
+    template <class S>
+    S& service() {
+        static_assert(std::is_base_of_v<EngineService, S>);
+        if (S* existing = findService<S>()) return *existing;
+        auto made = std::make_unique<S>(*this);
+        S& added = *made;
+        services_.emplace_back(std::type_index(typeid(S)), std::move(made));
+        if constexpr (std::is_base_of_v<EngineSystem, S>) addSystem(added);
+        return added;
+    }
+    /// The service of type S if it was made, else none.
+    template <class S>
+    S* findService() const {
+        for (const auto& [type, s] : services_)
+            if (type == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+        return nullptr;
+    }
 
     /// Systems take their turn in the frame in the order they were added; not owned.
     void addSystem(EngineSystem& system);
@@ -161,6 +186,7 @@ private:
     std::filesystem::path contentDir_;
     std::vector<std::string> buildScenes_;
     ComponentRegistry registry_;
+    AssetStore assets_;
     Log log_;
     Dispatcher dispatcher_;
     Random random_;
@@ -171,6 +197,7 @@ private:
     FixedStepClock fixedSteps_;
     std::unique_ptr<SceneLoader> loader_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Asset.h"
 #include "Binding.h"
 #include "Math.h"
 #include "Ref.h"
@@ -33,6 +36,14 @@ struct EnumSlot {
     std::vector<std::pair<std::string, int>> names;
     std::function<int()> get;
     std::function<void(int)> set;
+};
+
+/// A field holding a shared asset of some type, seen without its type.
+struct AssetSlot {
+    std::type_index type;
+    std::function<std::shared_ptr<Asset>()> get;
+    /// Stores an asset already known to be of the slot's type (or none).
+    std::function<void(std::shared_ptr<Asset>)> set;
 };
 
 class FieldVisitor;
@@ -64,6 +75,19 @@ public:
     virtual void componentField(const char* name, const ComponentSlot& slot) = 0;
     virtual void enumField(const char* name, const EnumSlot& slot) = 0;
     virtual void arrayField(const char* name, const ArraySlot& slot) = 0;
+    virtual void assetField(const char* name, const AssetSlot& slot) = 0;
+
+    template <class T>
+        requires std::is_base_of_v<Asset, T>
+    void field(const char* name, std::shared_ptr<T>& asset) {
+        assetField(name, AssetSlot{
+                             std::type_index(typeid(T)),
+                             [&asset]() -> std::shared_ptr<Asset> { return asset; },
+                             [&asset](std::shared_ptr<Asset> a) {
+                                 asset = std::static_pointer_cast<T>(std::move(a));
+                             },
+                         });
+    }
 
     template <class T>
         requires std::is_base_of_v<Component, T>

@@ -78,8 +78,10 @@ std::string describe(const json& value) {
 class JsonFieldReader final : public FieldVisitor {
 public:
     JsonFieldReader(const json& source, bool single, const Where& where,
-                    const ComponentRegistry& registry, std::vector<PendingRef>& refs)
-        : source_(source), single_(single), where_(where), registry_(registry), refs_(refs) {}
+                    const ComponentRegistry& registry, AssetStore& assets,
+                    std::vector<PendingRef>& refs)
+        : source_(source), single_(single), where_(where), registry_(registry), assets_(assets),
+          refs_(refs) {}
 
     /// How many of the object's keys the component's fields read.
     std::size_t usedCount() const { return used_.size(); }
@@ -179,7 +181,7 @@ public:
         slot.resize(v->size());
         for (std::size_t i = 0; i < v->size(); ++i) {
             const std::string element = std::string(name) + "[" + std::to_string(i) + "]";
-            JsonFieldReader reader((*v)[i], true, where_, registry_, refs_);
+            JsonFieldReader reader((*v)[i], true, where_, registry_, assets_, refs_);
             slot.element(reader, element.c_str(), i);
         }
     }
@@ -187,6 +189,20 @@ public:
         const json* v = lookup(name);
         if (!v) return;
         readBinding(*v, name, value);
+    }
+    void assetField(const char* name, const AssetSlot& slot) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        if (v->is_null()) {
+            slot.set(nullptr);
+            return;
+        }
+        expect(*v, v->is_string(), name, "a path to an asset");
+        try {
+            slot.set(assets_.load(slot.type, v->get<std::string>()));
+        } catch (const AssetError& e) {
+            where_.fail("field '" + std::string(name) + "': " + e.what());
+        }
     }
 
 private:
@@ -284,6 +300,7 @@ private:
     bool single_;
     const Where& where_;
     const ComponentRegistry& registry_;
+    AssetStore& assets_;
     std::vector<PendingRef>& refs_;
     std::vector<std::string_view> used_;
 };
@@ -294,6 +311,7 @@ class FieldCapture final : public FieldVisitor {
 public:
     std::vector<json> values;
     std::vector<const SceneObject*> objects;
+    std::vector<std::shared_ptr<Asset>> assets;
 
     void field(const char*, bool& v) override { values.emplace_back(v); }
     void field(const char*, int& v) override { values.emplace_back(v); }
@@ -313,6 +331,10 @@ public:
     void arrayField(const char* name, const ArraySlot& slot) override {
         values.emplace_back(slot.size());
         for (std::size_t i = 0; i < slot.size(); ++i) slot.element(*this, name, i);
+    }
+    void assetField(const char*, const AssetSlot& slot) override {
+        assets.push_back(slot.get());
+        values.emplace_back(assets.size() - 1);
     }
     void field(const char*, Binding& b) override {
         json arg;
@@ -375,6 +397,9 @@ public:
         const auto size = next().get<std::size_t>();
         slot.resize(size);
         for (std::size_t i = 0; i < size; ++i) slot.element(*this, name, i);
+    }
+    void assetField(const char*, const AssetSlot& slot) override {
+        slot.set(capture_.assets.at(next().get<std::size_t>()));
     }
     void field(const char*, Binding& b) override {
         const json& j = next();
@@ -504,7 +529,7 @@ private:
         if (!type) where.fail("unknown component '" + typeName + "'");
         where.component = typeName;
         Component& added = type->create(o);
-        JsonFieldReader reader(c, false, where, engine_.registry(), refs_);
+        JsonFieldReader reader(c, false, where, engine_.registry(), engine_.assets(), refs_);
         added.reflect(reader);
         if (reader.usedCount() + 1 == c.size()) return;
         for (const auto& [key, value] : c.items())

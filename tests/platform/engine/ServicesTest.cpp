@@ -1,10 +1,14 @@
 // The engine's services: the main-thread dispatcher, the platform clock, seeded randomness, log.
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 
+#include "engine/ContentError.h"
+#include "engine/FieldVisitor.h"
 #include "engine/Random.h"
 #include "support/EngineFixture.h"
 
@@ -80,6 +84,71 @@ TEST_F(Services, LogReachesEverySinkUntilRemoved) {
     engine::log("after");
     EXPECT_THAT(lines_, ::testing::ElementsAre("hit::Ramp", "after"));
     EXPECT_THAT(second, ::testing::ElementsAre("hit::Ramp"));
+}
+
+/// A text file as an asset.
+class Note : public engine::Asset {
+public:
+    std::string text;
+};
+
+class NoteHolder : public engine::Component {
+public:
+    std::shared_ptr<Note> note;
+    void reflect(engine::FieldVisitor& v) override { v.field("note", note); }
+};
+
+TEST_F(Services, AssetsLoadOnceAndAreSharedByEveryFieldAndCopy) {
+    int loads = 0;
+    engine_.registry().add<NoteHolder>("NoteHolder");
+    engine_.assets().addLoader<Note>([&](const std::filesystem::path& file) {
+        ++loads;
+        auto note = std::make_shared<Note>();
+        std::ifstream(file) >> note->text;
+        return note;
+    });
+    engine_.startScene("assets_scene");
+    auto* a = engine_.activeScene()->find("A")->getComponent<NoteHolder>();
+    auto* b = engine_.activeScene()->find("B")->getComponent<NoteHolder>();
+    ASSERT_TRUE(a->note);
+    EXPECT_EQ(a->note->text, "hello");
+    EXPECT_EQ(a->note->path(), "assets/note.txt");
+    EXPECT_EQ(a->note, b->note);
+    EXPECT_EQ(engine_.instantiate(a->object()).getComponent<NoteHolder>()->note, a->note);
+    EXPECT_EQ(loads, 1);
+    try {
+        engine_.startScene("assets_missing");
+        FAIL() << "a missing asset must fail the load";
+    } catch (const engine::ContentError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("field 'note'"));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("none.txt"));
+    }
+}
+
+/// Counts frames and outlives every component.
+class Counting : public engine::EngineService, public engine::EngineSystem {
+public:
+    explicit Counting(engine::Engine&) {}
+    int frames = 0;
+    void render() override { ++frames; }
+};
+
+class UsesServiceOnDestroy : public engine::Component {
+public:
+    void onDestroy() override { ++engine().service<Counting>().frames; }
+};
+
+TEST(EngineServices, MadeOnceTakeTheirTurnAndOutliveComponents) {
+    engine::EngineSettings s;
+    s.contentDir = STUNTCAR_TEST_CONTENT_DIR;
+    engine::Engine e(s);
+    Counting& counting = e.service<Counting>();
+    EXPECT_EQ(&counting, &e.service<Counting>());
+    e.runFrame(0.1);
+    e.runFrame(0.1);
+    EXPECT_EQ(counting.frames, 2);
+    e.createObject("user").addComponent<UsesServiceOnDestroy>();
+    EXPECT_EQ(e.findService<Counting>(), &counting);
 }
 
 }  // namespace

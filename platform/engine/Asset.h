@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+namespace engine {
+
+class Engine;
+
+/// Something loaded from the content folder and shared by every field that names it (a sound
+/// clip, a picture). Scene files name an asset by its path under content/ ("sounds/coin.wav").
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& path() const { return path_; }
+
+private:
+    friend class AssetStore;
+    std::string path_;
+};
+
+/// An asset could not be loaded; the message says why.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Loads assets by type and path through loaders the platform modules register, and keeps each
+/// loaded asset for the engine's life so every field naming it shares one copy.
+class AssetStore {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
+
+    explicit AssetStore(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+    template <class T>
+    void addLoader(std::function<std::shared_ptr<T>(const std::filesystem::path&)> loader) {
+        loaders_[std::type_index(typeid(T))] = [loader](const std::filesystem::path& f) {
+            return std::shared_ptr<Asset>(loader(f));
+        };
+    }
+    bool hasLoader(std::type_index type) const { return loaders_.contains(type); }
+
+    /// The asset of that type at `path` (relative to content/); throws AssetError.
+    std::shared_ptr<Asset> load(std::type_index type, std::string_view path);
+    template <class T>
+    std::shared_ptr<T> load(std::string_view path) {
+        return std::static_pointer_cast<T>(load(std::type_index(typeid(T)), path));
+    }
+
+private:
+    std::filesystem::path contentDir_;
+    std::map<std::type_index, Loader> loaders_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> loaded_;
+};
+
+}  // namespace engine
