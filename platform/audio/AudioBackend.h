@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace audio {
+
+class AudioClip;
+
+/// Names one sound a backend plays; never reused within an engine.
+using VoiceId = std::uint64_t;
+
+/// How a voice is to be heard when it starts.
+struct VoiceSettings {
+    /// 0 silent .. 1 full, before the listener volume.
+    float volume = 1.0f;
+    /// Repeat until stopped.
+    bool loop = false;
+    /// 3D fall-off distances in world units, for backends that place sounds.
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
+};
+
+/// What makes sounds heard. The audio model decides when each voice starts and ends (it keeps
+/// the time); a backend only renders. Every call is on the main thread, and a backend must
+/// accept calls for a voice that already finished on its side.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+
+    /// Starts `clip` from its beginning as voice `voice`.
+    virtual void start(VoiceId voice, const AudioClip& clip, const VoiceSettings& settings) = 0;
+    /// Stops the voice at once.
+    virtual void stop(VoiceId voice) = 0;
+    /// 0 silent .. 1 full.
+    virtual void setVolume(VoiceId voice, float volume) = 0;
+    /// 0 silent .. 1 full, over every voice.
+    virtual void setListenerVolume(float volume) = 0;
+};
+
+}  // namespace audio
