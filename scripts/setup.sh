@@ -7,7 +7,7 @@ packages=(
   # build and tests
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   # engine, runner and content
-  nlohmann-json3-dev libcli11-dev libglm-dev
+  nlohmann-json3-dev libcli11-dev libglm-dev libtweeny-dev
   # physics, window, drawing, text, sound
   libbullet-dev libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-wqy-microhei libsdl2-mixer-dev
   # store, downloads, feed, pictures, loopback server for tests

@@ -102,7 +102,7 @@ void Audio::volumeChanged(const AudioSource& source) {
             backend_->setVolume(voice.id, unit(source.volume() * voice.volumeScale));
 }
 
-void Audio::advanceTweens(double, double) {
+void Audio::advanceTimed(double, double) {
     const double now = engine_.realTime();
     for (auto it = voices_.begin(); it != voices_.end();) {
         AudioSource* source = it->source.get();

@@ -66,7 +66,7 @@ public:
     /// What plays now, in the order it started.
     const std::vector<Voice>& voices() const { return voices_; }
 
-    void advanceTweens(double gameFrameTime, double realFrameTime) override;
+    void advanceTimed(double gameFrameTime, double realFrameTime) override;
 
 private:
     friend class AudioSource;

@@ -83,6 +83,14 @@ void Engine::syncClocks() {
     clock_.setElapsed(realTime_);
 }
 
+void Engine::forEachSystem(const std::function<void(EngineSystem&)>& hook) {
+    // By index over the systems present when the step began: a hook may make a service that
+    // adds a system, or remove one.
+    const std::size_t count = systems_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (systems_[i]) hook(*systems_[i]);
+}
+
 void Engine::runFrame(double realFrameTime) {
     // 1. time
     ++frame_;
@@ -97,7 +105,7 @@ void Engine::runFrame(double realFrameTime) {
     }
 
     // 2. input, then work posted from other threads
-    for (EngineSystem* s : systems_) s->input();
+    forEachSystem([](EngineSystem& s) { s.input(); });
     dispatcher_.runPosted();
 
     // 3. first-frame steps
@@ -107,8 +115,8 @@ void Engine::runFrame(double realFrameTime) {
     const int steps = fixedSteps_.advance(gameFrameTime_);
     for (int i = 0; i < steps; ++i) {
         lifecycle_.runPhysicsSteps();
-        for (EngineSystem* s : systems_) s->stepWorld(kFixedStep);
-        for (EngineSystem* s : systems_) s->deliverReports();
+        forEachSystem([](EngineSystem& s) { s.stepWorld(kFixedStep); });
+        forEachSystem([](EngineSystem& s) { s.deliverReports(); });
     }
 
     // 5. every-frame steps
@@ -119,15 +127,16 @@ void Engine::runFrame(double realFrameTime) {
     sequences_.resumeDue();
 
     // 7. tweens
-    for (EngineSystem* s : systems_) s->advanceTweens(gameFrameTime_, realFrameTime_);
+    forEachSystem([this](EngineSystem& s) { s.advanceTimed(gameFrameTime_, realFrameTime_); });
 
     // 8. after-all-updates steps
     lifecycle_.runLateUpdates();
 
     // 9. render
-    for (EngineSystem* s : systems_) s->render();
+    forEachSystem([](EngineSystem& s) { s.render(); });
 
     // 10. free what was destroyed, then switch scene
+    std::erase(systems_, nullptr);
     lifecycle_.compact();
     freeDestroyed();
     if (pendingLoad_ && (!pendingLoad_->async || pendingLoad_->readyToSwitch)) {
@@ -170,12 +179,12 @@ void Engine::switchScene(const std::string& name) {
     std::vector<SceneObject*> roots;
     for (const auto& root : active_->roots_) roots.push_back(root.get());
     lifecycle_.activate(roots);
-    for (EngineSystem* s : systems_) s->sceneStarted(*active_);
+    forEachSystem([this](EngineSystem& s) { s.sceneStarted(*active_); });
 }
 
 void Engine::unloadActive() {
     if (!active_) return;
-    for (EngineSystem* s : systems_) s->sceneUnloading(*active_);
+    forEachSystem([this](EngineSystem& s) { s.sceneUnloading(*active_); });
     for (const auto& root : active_->roots_) lifecycle_.destroy(*root);
     for (auto& root : active_->roots_) destroyed_.push_back(std::move(root));
     active_->roots_.clear();
@@ -289,6 +298,9 @@ std::vector<SceneObject*> Engine::findObjects(std::string_view path, bool active
 
 void Engine::addSystem(EngineSystem& system) { systems_.push_back(&system); }
 
-void Engine::removeSystem(EngineSystem& system) { std::erase(systems_, &system); }
+void Engine::removeSystem(EngineSystem& system) {
+    // Left as a gap so a walk in progress keeps its places; dropped at the end of the frame.
+    std::replace(systems_.begin(), systems_.end(), &system, static_cast<EngineSystem*>(nullptr));
+}
 
 }  // namespace engine

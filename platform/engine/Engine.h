@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,6 +177,7 @@ private:
     /// Puts a detached object under `parent` or at the root of the active scene, running the
     /// steps of what becomes active.
     SceneObject& place(std::unique_ptr<SceneObject> object, SceneObject* parent);
+    void forEachSystem(const std::function<void(EngineSystem&)>& hook);
     void requestLoad(std::string scene, std::optional<AsyncLoad> async);
     void switchScene(const std::string& name);
     void unloadActive();

@@ -20,8 +20,9 @@ public:
     virtual void stepWorld(double stepSeconds) { (void)stepSeconds; }
     /// Frame step 4, after each world step: trigger and collision reports.
     virtual void deliverReports() {}
-    /// Frame step 7: game-time tweens by `gameFrameTime`, real-time ones by `realFrameTime`.
-    virtual void advanceTweens(double gameFrameTime, double realFrameTime) {
+    /// Frame step 7: tweens and other timed playback (sounds) advance, game-time ones by
+    /// `gameFrameTime`, real-time ones by `realFrameTime`.
+    virtual void advanceTimed(double gameFrameTime, double realFrameTime) {
         (void)gameFrameTime;
         (void)realFrameTime;
     }

@@ -9,6 +9,7 @@
 
 namespace {
 
+using engine::Engine;
 using engine::Sequence;
 using testing_support::EngineFixture;
 
@@ -157,6 +158,34 @@ TEST_F(FrameRules, SequenceKeepsRunningWhileItsObjectIsHiddenAndEndsWhenDestroye
     engine_.destroy(r.object());
     frames(1);
     EXPECT_EQ(engine_.sequences().runningCount(), 0u);
+}
+
+TEST_F(FrameRules, AResultPostedFromAnotherThreadResumesInTheFrameItArrives) {
+    Recorder& r = recorder();
+    engine::Completion<int> result;
+    int got = 0;
+    r.start([](engine::Completion<int> c, int& out, Recorder& rec) -> Sequence {
+        out = co_await c;
+        rec.mark();
+    }(result, got, r));
+    frames(3);
+    engine_.dispatcher().post([result]() mutable { result.complete(42); });
+    frames(1);
+    EXPECT_EQ(got, 42);
+    EXPECT_EQ(r.marks, std::vector<std::uint64_t>{4});
+}
+
+TEST_F(FrameRules, ASceneLoadWaitResumesInTheFrameAfterTheSwitch) {
+    engine_.startScene("plain_a");
+    Recorder& r = recorder();
+    engine_.keepAcrossLoads(r.object());
+    r.start([](Engine* e, Recorder& rec) -> Sequence {
+        co_await e->loadSceneAsync("plain_b");
+        rec.mark();
+    }(&engine_, r));
+    frames(3);
+    EXPECT_EQ(engine_.activeScene()->name(), "plain_b");
+    EXPECT_EQ(r.marks, std::vector<std::uint64_t>{2});  // switched at the end of frame 1
 }
 
 TEST_F(FrameRules, ScheduledCallNeverRunsInTheFrameItWasScheduled) {

@@ -51,7 +51,7 @@ public:
     void input() override { hook("input"); }
     void stepWorld(double) override { hook("world"); }
     void deliverReports() override { hook("reports"); }
-    void advanceTweens(double, double) override { hook("tweens"); }
+    void advanceTimed(double, double) override { hook("tweens"); }
     void render() override { hook("render"); }
 };
 

@@ -1,0 +1,24 @@
+#include "ui/UiModule.h"
+
+#include "engine/Engine.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Picture.h"
+#include "ui/RectTransform.h"
+#include "ui/Sprite.h"
+#include "ui/Text.h"
+
+namespace ui {
+
+void installUi(engine::Engine& engine) {
+    engine.registry().add<Canvas>("Canvas");
+    engine.registry().add<RectTransform>("RectTransform");
+    engine.registry().add<Image>("Image");
+    engine.registry().add<Text>("Text");
+    engine.registry().add<Button>("Button");
+    engine.assets().addLoader<Picture>(&Picture::load);
+    engine.assets().addLoader<Sprite>(&Sprite::load);
+}
+
+}  // namespace ui
