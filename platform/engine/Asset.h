@@ -35,6 +35,8 @@ public:
 /// loaded asset for the engine's life so every field naming it shares one copy.
 class AssetStore {
 public:
+    /// Loads one file; throws AssetError with the reason when it cannot (a null result reads as
+    /// "cannot load FILE").
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
 
     explicit AssetStore(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
