@@ -22,12 +22,30 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        continuousMotion_ = false;
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        continuousMotion_ = false;
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        continuousMotion_ = false;
+    }
+
+    /// Marks the latest change as continuous motion (a tween's step), not a jump: physics then
+    /// moves a body here with the velocity that motion implies and carries what rests on it.
+    /// Any later set makes the next change a jump again (a teleport).
+    void markContinuousMotion() { continuousMotion_ = true; }
+    bool continuousMotion() const { return continuousMotion_; }
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = quatFromEuler(degrees);  // a product of unit turns: already unit
+        continuousMotion_ = false;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -64,6 +82,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    bool continuousMotion_ = false;
 };
 
 }  // namespace engine

@@ -129,8 +129,9 @@ void Tween::write(engine::SceneObject& object, float eased) const {
             break;
         }
         case TweenKind::Value:
-            break;
+            return;
     }
+    t.markContinuousMotion();
 }
 
 void Tween::report(float eased) {
