@@ -1,16 +1,22 @@
 #include "HeadlessRunner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "Script.h"
+#include "TemporaryDirectory.h"
 #include "Transcript.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ContentError.h"
 #include "engine/Engine.h"
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
+#include "store/KeyValueStore.h"
 
 namespace app {
 
@@ -48,8 +54,13 @@ bool argumentEquals(const engine::Argument& a, const json& value) {
 
 class Run final : public engine::EngineSystem {
 public:
-    Run(const Script& script, const RunnerOptions& options, std::ostream& out, std::ostream& err)
-        : script_(script), options_(options), err_(err), transcript_(out, script.frameTime) {}
+    Run(const Script& script, const RunnerOptions& options, std::filesystem::path dataDir,
+        std::ostream& out, std::ostream& err)
+        : script_(script),
+          options_(options),
+          dataDir_(std::move(dataDir)),
+          err_(err),
+          transcript_(out, script.frameTime) {}
 
     int execute() {
         try {
@@ -71,6 +82,8 @@ public:
         }
         const int sink = engine_->log().addSink([this](std::string_view line) { logged(line); });
         engine_->addSystem(*this);
+        // Before any step, so the steps before the first scene load can write it.
+        engine_->service<store::KeyValueStore>().open(dataDir_);
 
         const int code = runSteps();
         printState();
@@ -220,6 +233,7 @@ private:
                 case Step::Kind::Snapshot: printState(); return;
                 case Step::Kind::Press: press(step); return;
                 case Step::Kind::Call: call(step); return;
+                case Step::Kind::Store: writeStore(step); return;
                 default: return;
             }
         } catch (const engine::OperationError& e) {
@@ -267,6 +281,17 @@ private:
                 return true;
         }
         return false;
+    }
+
+    /// Checked when the script was read: every value is a text or an int.
+    void writeStore(const Step& step) {
+        auto& values = engine_->service<store::KeyValueStore>();
+        for (const auto& [key, value] : step.value.items()) {
+            if (value.is_string())
+                values.setString(key, value.get_ref<const std::string&>());
+            else
+                values.setInt(key, value.get<int>());
+        }
     }
 
     void call(const Step& step) {
@@ -328,12 +353,23 @@ private:
         return paths;
     }
 
+    ordered storeState() {
+        ordered all = ordered::object();
+        for (const auto& [key, value] : engine_->service<store::KeyValueStore>().all()) {
+            if (const int* number = std::get_if<int>(&value))
+                all[key] = *number;
+            else
+                all[key] = std::get<std::string>(value);
+        }
+        return all;
+    }
+
     void printState() {
         ordered state;
         const engine::Scene* scene = engine_->activeScene();
         state["scene"] = scene ? ordered(scene->name()) : ordered();
         state["time_scale"] = engine_->timeScale();
-        state["store"] = ordered::object();
+        state["store"] = storeState();
         state["values"] = ordered::object();
         const json values = values_.readAll(*engine_);
         for (const auto& [key, value] : values.items())
@@ -344,6 +380,7 @@ private:
 
     const Script& script_;
     const RunnerOptions& options_;
+    std::filesystem::path dataDir_;
     std::ostream& err_;
     Transcript transcript_;
     std::unique_ptr<engine::Engine> engine_;
@@ -366,7 +403,11 @@ int runHeadless(const std::string& scriptText, const RunnerOptions& options, std
         err << e.what() << "\n";
         return kBadScript;
     }
-    Run run(script, options, out, err);
+    std::optional<TemporaryDirectory> temporary;
+    std::filesystem::path dataDir = options.dataDir;
+    if (dataDir.empty()) dataDir = temporary.emplace("stuntcar-store-").path();
+    // Declared after the directory: the run's engine closes the store before it is removed.
+    Run run(script, options, dataDir, out, err);
     return run.execute();
 }
 

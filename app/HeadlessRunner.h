@@ -16,6 +16,9 @@ namespace app {
 
 struct RunnerOptions {
     std::filesystem::path contentDir;
+    /// The store's directory; empty: a fresh temporary one, deleted when the run ends, so a
+    /// headless run never touches the player's own store.
+    std::filesystem::path dataDir;
     /// Overrides the script's seed.
     std::optional<std::uint64_t> seed;
     /// Registers the component types and state values of the game on a new engine.

@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace app {
@@ -37,6 +38,23 @@ double timeout(const json& step, const std::string& where) {
     const double t = number(step["timeout"], where + " timeout");
     if (t <= 0.0) fail(where + ": timeout must be above 0");
     return t;
+}
+
+bool fitsInt(const json& v) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= kMax;
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+/// The store holds ints and texts only: a float, bool, null, array or object is a bad script.
+json storeWrites(const json& writes, const std::string& where) {
+    if (!writes.is_object()) fail(where + ": store must be an object of keys and values");
+    for (const auto& [key, value] : writes.items())
+        if (!value.is_string() && !fitsInt(value))
+            fail(where + ": store value of '" + key + "' must be an integer (32-bit) or a text");
+    return writes;
 }
 
 Step parseStep(const json& s, int number) {
@@ -95,6 +113,10 @@ Step parseStep(const json& s, int number) {
             if (!s["args"].is_array()) fail(where + ": args must be an array");
             step.args = s["args"];
         }
+    } else if (s.contains("store")) {
+        onlyKeys(s, {"store"}, where);
+        step.kind = Step::Kind::Store;
+        step.value = storeWrites(s["store"], where);
     } else if (s.contains("snapshot")) {
         onlyKeys(s, {"snapshot"}, where);
         if (!s["snapshot"].is_boolean() || !s["snapshot"].get<bool>())
@@ -118,6 +140,7 @@ std::string Step::describe() const {
         case Kind::Press: return "press \"" + text + "\"";
         case Kind::Call: return "call \"" + text + "\"";
         case Kind::Snapshot: return "snapshot";
+        case Kind::Store: return "store";
     }
     return "step";
 }

@@ -19,7 +19,17 @@ public:
 };
 
 struct Step {
-    enum class Kind { Frames, Seconds, UntilLog, UntilScene, UntilValue, Press, Call, Snapshot };
+    enum class Kind {
+        Frames,
+        Seconds,
+        UntilLog,
+        UntilScene,
+        UntilValue,
+        Press,
+        Call,
+        Snapshot,
+        Store
+    };
 
     Kind kind = Kind::Frames;
     int number = 0;  ///< 1-based position in the script, for messages
@@ -28,7 +38,7 @@ struct Step {
     std::string text;  ///< until_log line, until_scene name, until_value key, press/call target
     int count = 1;
     double timeout = 60.0;  ///< real seconds
-    nlohmann::json value;   ///< until_value's wanted value
+    nlohmann::json value;   ///< until_value's wanted value; store's keys and values
     std::optional<nlohmann::json> arg;  ///< press
     nlohmann::json args = nlohmann::json::array();  ///< call
 

@@ -6,6 +6,12 @@ namespace app {
 
 namespace {
 
+/// A key as a JSON string; bytes that are not UTF-8 become U+FFFD instead of failing the run.
+std::string quoted(const std::string& key) {
+    return nlohmann::ordered_json(key).dump(-1, ' ', false,
+                                            nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::string fixed6(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.6f", value);
@@ -21,7 +27,7 @@ std::string Transcript::format(const nlohmann::ordered_json& value) {
         for (const auto& [key, item] : value.items()) {
             if (!first) text += ", ";
             first = false;
-            text += nlohmann::ordered_json(key).dump() + ": " + format(item);
+            text += quoted(key) + ": " + format(item);
         }
         return text + "}";
     }
@@ -40,7 +46,7 @@ void Transcript::write(std::uint64_t frame, double gameTime, const nlohmann::ord
     std::string line = "{\"frame\": " + std::to_string(frame) + ", \"time\": " + fixed6(gameTime) +
                        ", \"realtime\": " + fixed6(static_cast<double>(frame) * frameTime_);
     for (const auto& [key, item] : fields.items())
-        line += ", " + nlohmann::ordered_json(key).dump() + ": " + format(item);
+        line += ", " + quoted(key) + ": " + format(item);
     line += "}\n";
     out_ << line;
     out_.flush();

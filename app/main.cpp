@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "HeadlessRunner.h"
+#include "store/KeyValueStore.h"
 
 namespace {
 
@@ -24,12 +25,16 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string scriptFile;
     std::string contentDir = STUNTCAR_CONTENT_DIR;
+    std::string dataDir;
     std::uint64_t seed = 0;
     cli.add_flag("--headless", headless, "run without window or sound and print a transcript");
     cli.add_option("--script", scriptFile, "scenario script to run headless (JSON)")
         ->check(CLI::ExistingFile);
     cli.add_option("--content", contentDir, "content folder (scenes, levels, cars)")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--data-dir", dataDir,
+                   "store directory (default: the player's own store; with --headless a fresh "
+                   "temporary one, deleted at exit)");
     auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator");
     try {
         cli.parse(argc, argv);
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
     }
     app::RunnerOptions options;
     options.contentDir = contentDir;
+    options.dataDir = dataDir;
+    // Playing (not --headless) keeps the player's progress; the window build will do the same.
+    if (dataDir.empty() && !headless) options.dataDir = store::KeyValueStore::defaultDataDir();
     if (*seedOption) options.seed = seed;
     return app::runHeadless(script, options, std::cout, std::cerr);
 }

@@ -1,6 +1,10 @@
-// The program's command line: help, version, exit codes of the headless run.
+// The program's command line: help, version, exit codes of the headless run, the store's
+// directory.
+#include <stdlib.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,9 +18,38 @@ struct Output {
     std::string text;
 };
 
+/// A fresh empty directory, removed with its contents at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = ::testing::TempDir() + "cli-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string str() const { return path_.string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// The player's data directory of every program run here: a scratch one, never the real one.
+const ScratchDir& playerDataHome() {
+    static const ScratchDir dir;
+    return dir;
+}
+
 /// Runs the program with `arguments`, collecting standard output (and error when asked).
-Output runProgram(const std::string& arguments, bool withStderr = false) {
-    const std::string command = std::string(STUNTCAR_BINARY) + " " + arguments +
+Output runProgram(const std::string& arguments, bool withStderr = false,
+                  const std::string& dataHome = playerDataHome().str()) {
+    const std::string command = "XDG_DATA_HOME=" + dataHome + " " +
+                                std::string(STUNTCAR_BINARY) + " " + arguments +
                                 (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     Output out{-1, ""};
@@ -59,11 +92,31 @@ TEST(CommandLine, HeadlessRunExitCodes) {
     EXPECT_EQ(runProgram("--headless --no-such-flag").code, 2);
 }
 
-TEST(CommandLine, WithoutAWindowItSaysSoAndRunsHeadless) {
+TEST(CommandLine, WithoutAWindowItSaysSoAndRunsHeadlessOnThePlayersStore) {
     const Output out = runProgram("", true);
     EXPECT_EQ(out.code, 0);
     EXPECT_THAT(out.text, ::testing::HasSubstr("running headless"));
     EXPECT_THAT(out.text, ::testing::HasSubstr(R"("state": )"));
+    EXPECT_TRUE(std::filesystem::exists(playerDataHome().path() / "stuntcar" / "prefs.sqlite"));
+}
+
+TEST(CommandLine, DataDirKeepsTheStoreAcrossRunsAndHeadlessWithoutItTouchesNoStore) {
+    const ScratchDir data;
+    const ScratchDir player;
+    const auto run = [&](const std::string& arguments) {
+        return runProgram("--headless " + arguments, false, player.str());
+    };
+    const std::string write = writeScript(
+        "store_write.json", R"({"scene": "", "steps": [{"store": {"level": 12, "name": "x"}}]})");
+    const std::string read = writeScript("store_read.json", R"({"scene": ""})");
+    EXPECT_EQ(run("--data-dir " + data.str() + " --script " + write).code, 0);
+    const Output again = run("--data-dir " + data.str() + " --script " + read);
+    EXPECT_EQ(again.code, 0);
+    EXPECT_THAT(again.text, ::testing::HasSubstr(R"("store": {"level": 12, "name": "x"})"));
+
+    EXPECT_EQ(run("--script " + write).code, 0);
+    EXPECT_THAT(run("--script " + read).text, ::testing::HasSubstr(R"("store": {})"));
+    EXPECT_TRUE(std::filesystem::is_empty(player.path()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The headless runner's contract: transcript lines and their numbers, step queuing, the waits,
-// press and call, exit codes and determinism.
+// press and call, the store, exit codes and determinism.
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/FieldVisitor.h"
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
+#include "store/KeyValueStore.h"
 
 namespace {
 
@@ -108,10 +111,14 @@ struct Result {
     const json& finalState() const { return lines.back()["state"]; }
 };
 
-Result run(const json& script) {
+app::RunnerOptions testOptions() {
     app::RunnerOptions options;
     options.contentDir = STUNTCAR_TEST_CONTENT_DIR;
     options.setUp = setUp;
+    return options;
+}
+
+Result run(const json& script, const app::RunnerOptions& options = testOptions()) {
     std::ostringstream out;
     std::ostringstream err;
     Result r;
@@ -251,13 +258,19 @@ TEST(Runner, BadScriptsAndBadContentExitTwo) {
         R"({"scene": "runner_start", "steps": [{"frames": 1}, {"call": "Counter.Add", "args": ["x"]}]})",
         R"({"scene": "runner_bad"})",
         R"({"scene": "no_such_scene"})",
+        // The store holds 32-bit ints and texts only.
+        R"({"steps": [{"store": {"k": 1.5}}]})",
+        R"({"steps": [{"store": {"k": 1.0}}]})",
+        R"({"steps": [{"store": {"k": true}}]})",
+        R"({"steps": [{"store": {"k": null}}]})",
+        R"({"steps": [{"store": {"k": [1]}}]})",
+        R"({"steps": [{"store": {"k": 2147483648}}]})",
+        R"({"steps": [{"store": 5}]})",
+        R"({"steps": [{"store": {"k": 1}, "frames": 1}]})",
     };
     for (const std::string& text : bad) {
-        app::RunnerOptions options;
-        options.contentDir = STUNTCAR_TEST_CONTENT_DIR;
-        options.setUp = setUp;
         std::ostringstream out, err;
-        EXPECT_EQ(app::runHeadless(text, options, out, err), 2) << text;
+        EXPECT_EQ(app::runHeadless(text, testOptions(), out, err), 2) << text;
         const std::string reason = err.str();
         EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << text << reason;
     }
@@ -284,6 +297,67 @@ TEST(Runner, SameScriptGivesTheSameTranscriptByteForByte) {
     const Result b = run(s);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.text, b.text);
+}
+
+/// Logs what the store holds when its scene is created, and where the store keeps it.
+class StoreReader : public engine::Component {
+public:
+    void onCreate() override {
+        const auto& values = engine().service<store::KeyValueStore>();
+        engine::log("level " + std::to_string(values.getInt("level")) + ", name " +
+                    values.getString("name"));
+        engine::log("store file " + values.file().string());
+    }
+};
+
+/// A scene of one StoreReader, in content of its own.
+app::RunnerOptions readerOptions() {
+    app::RunnerOptions options = testOptions();
+    options.contentDir = std::string(STUNTCAR_TEST_CONTENT_DIR) + "/app";
+    options.setUp = [](engine::Engine& e, engine::StateValues&) {
+        e.registry().add<StoreReader>("StoreReader");
+    };
+    return options;
+}
+
+TEST(RunnerStore, WritesBeforeTheFirstAdvanceAreSeenByTheScenesCreationSteps) {
+    const json s = {{"scene", "store_reader"},
+                    {"steps", {{{"store", {{"level", 12}, {"name", "关卡"}}}}, {{"frames", 1}}}}};
+    const Result r = run(s, readerOptions());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.frameOf("level 12, name 关卡"), 0);
+}
+
+TEST(RunnerStore, TheStateListsEveryKeySortedWithIntsAsNumbersAndTextsAsStrings) {
+    const Result r = run(script({{{"store", {{"b", 2}, {"a", "x"}}}},
+                                 {{"frames", 1}},
+                                 {{"store", {{"b", "two"}, {"c", -5}}}},
+                                 {{"snapshot", true}},
+                                 {{"frames", 1}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> raw;
+    std::istringstream in(r.text);
+    for (std::string line; std::getline(in, line);) raw.push_back(line);
+    ASSERT_GE(raw.size(), 2u);
+    // The later writes were queued for frame 2's input step, before the snapshot.
+    const std::string store = R"("store": {"a": "x", "b": "two", "c": -5})";
+    EXPECT_THAT(raw[raw.size() - 2], ::testing::StartsWith(R"({"frame": 2, )"));
+    EXPECT_THAT(raw[raw.size() - 2], ::testing::HasSubstr(store));
+    EXPECT_THAT(raw.back(), ::testing::HasSubstr(store));
+}
+
+TEST(RunnerStore, WithoutADataDirTheStoreLivesInATemporaryDirectoryRemovedAtTheEnd) {
+    const json s = {{"scene", "store_reader"}, {"steps", {{{"store", {{"level", 3}}}}}}};
+    const Result r = run(s, readerOptions());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string prefix = "store file ";
+    const auto logs = r.logs();
+    const auto line = std::find_if(logs.begin(), logs.end(),
+                                   [&](const std::string& l) { return l.starts_with(prefix); });
+    ASSERT_NE(line, logs.end());
+    const std::filesystem::path file = line->substr(prefix.size());
+    EXPECT_EQ(file.filename(), "prefs.sqlite");
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path())) << file;
 }
 
 }  // namespace

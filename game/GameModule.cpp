@@ -1,0 +1,55 @@
+#include "game/GameModule.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/audio/SoundManager.h"
+#include "engine/Engine.h"
+#include "engine/StateValues.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/lvlSelection.h"
+
+namespace game {
+
+namespace {
+
+using json = nlohmann::json;
+
+void registerComponents(engine::ComponentRegistry& registry) {
+    registry.add<SoundManager>("SoundManager")
+        .operation("PlayButtonClickSound", &SoundManager::PlayButtonClickSound)
+        .operation("PlayLevelFailSound", &SoundManager::PlayLevelFailSound)
+        .operation("PlayLevelpreFailSound", &SoundManager::PlayLevelpreFailSound)
+        .operation("PlayLevelCompleteSound", &SoundManager::PlayLevelCompleteSound)
+        .operation("PlayLevelComplete2Sound", &SoundManager::PlayLevelComplete2Sound)
+        .operation("PlayCoinSound", &SoundManager::PlayCoinSound)
+        .operation("PlayBoosterSound", &SoundManager::PlayBoosterSound)
+        .operation("PlayStarSound", &SoundManager::PlayStarSound)
+        .operation("PlayBonusCoundDownSound", &SoundManager::PlayBonusCoundDownSound)
+        .operation("PlayBonusCoundDownEndSound", &SoundManager::PlayBonusCoundDownEndSound)
+        .operation("PlayCheckpointSound", &SoundManager::PlayCheckpointSound)
+        .operation("PlayCoinCounterSound", &SoundManager::PlayCoinCounterSound)
+        .operation("PlayLoadingSound", &SoundManager::PlayLoadingSound);
+}
+
+void describeValues(engine::StateValues& values) {
+    values.add("MenuLoading.MenuScene", [](engine::Engine&) { return json(MenuLoading::MenuScene); });
+    values.add("MenuLoading.IngameScene",
+               [](engine::Engine&) { return json(MenuLoading::IngameScene); });
+    values.add("MenuLoading.LoadingScene",
+               [](engine::Engine&) { return json(MenuLoading::LoadingScene); });
+    values.add("MenuLoading.LoadNextScene",
+               [](engine::Engine&) { return json(MenuLoading::LoadNextScene); });
+    values.add("lvlSelection.lvnum", [](engine::Engine&) { return json(lvlSelection::lvnum); });
+    values.add("lvlSelection.carNum", [](engine::Engine&) { return json(lvlSelection::carNum); });
+    values.add("lvlSelection.IsInUpgrade",
+               [](engine::Engine&) { return json(lvlSelection::IsInUpgrade); });
+}
+
+}  // namespace
+
+void installGame(engine::Engine& engine, engine::StateValues& values) {
+    registerComponents(engine.registry());
+    describeValues(values);
+}
+
+}  // namespace game
