@@ -11,9 +11,14 @@
 #include "Script.h"
 #include "TemporaryDirectory.h"
 #include "Transcript.h"
+#include "audio/Audio.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "audio/PlayRecord.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ContentError.h"
 #include "engine/Engine.h"
+#include "engine/FieldFinder.h"
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
 #include "store/KeyValueStore.h"
@@ -81,6 +86,8 @@ public:
             return kBadScript;
         }
         const int sink = engine_->log().addSink([this](std::string_view line) { logged(line); });
+        auto& sounds = engine_->service<audio::Audio>();
+        const int hearing = sounds.addPlayListener([this](const audio::PlayRecord& r) { played(r); });
         engine_->addSystem(*this);
         // Before any step, so the steps before the first scene load can write it.
         engine_->service<store::KeyValueStore>().open(dataDir_);
@@ -90,6 +97,7 @@ public:
         // What the engine says while shutting down is not part of the run.
         engine_->removeSystem(*this);
         engine_->log().removeSink(sink);
+        sounds.removePlayListener(hearing);
         return code;
     }
 
@@ -333,6 +341,47 @@ private:
     void logged(std::string_view line) {
         transcript_.write(engine_->frameCount(), engine_->gameTime(), ordered{{"log", line}});
         if (watchedLine_ && *watchedLine_ == line) ++watchedCount_;
+    }
+
+    /// A sound line names the field that holds the clip and the sound manager's field that holds
+    /// the source (else the source object's name).
+    void played(const audio::PlayRecord& record) {
+        audio::AudioSource* source = record.source.get();
+        if (!source || !record.clip) return;
+        engine::Component* soundManager = firstLive("SoundManager");
+        std::optional<std::string> sourceName;
+        if (soundManager) sourceName = engine::fieldHolding(*soundManager, *source);
+        transcript_.write(engine_->frameCount(), engine_->gameTime(),
+                          ordered{{"sound", clipField(record, soundManager)},
+                                  {"source", sourceName.value_or(source->object().name())}});
+    }
+
+    /// The clip's field: a source's own clip is its "clip"; a one-shot's is looked up on the
+    /// sound manager first, then on the source's object and its ancestors (a car's crash
+    /// clips), then on any live component; else the clip's path.
+    std::string clipField(const audio::PlayRecord& record, engine::Component* soundManager) const {
+        const audio::AudioClip& clip = *record.clip;
+        audio::AudioSource& source = *record.source;
+        if (!record.oneShot)
+            if (auto name = engine::fieldHolding(source, clip)) return *name;
+        if (soundManager)
+            if (auto name = engine::fieldHolding(*soundManager, clip)) return *name;
+        for (engine::SceneObject* o = &source.object(); o; o = o->parent())
+            for (const auto& c : o->components())
+                if (auto name = engine::fieldHolding(*c, clip)) return *name;
+        std::optional<std::string> found;
+        forEachComponent(*engine_, [&](engine::Component& c) {
+            if (!found) found = engine::fieldHolding(c, clip);
+        });
+        return found.value_or(clip.path());
+    }
+
+    engine::Component* firstLive(std::string_view typeName) const {
+        const engine::ComponentType* type = engine_->registry().find(typeName);
+        if (!type) return nullptr;
+        for (engine::Component* c : engine_->lifecycle().created())
+            if (c->isAlive() && type->isInstance(*c)) return c;
+        return nullptr;
     }
 
     void sceneStarted(engine::Scene& scene) override {

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "GameSetUp.h"
 #include "HeadlessRunner.h"
 #include "store/KeyValueStore.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     }
     app::RunnerOptions options;
     options.contentDir = contentDir;
+    options.setUp = app::installEverything;
     options.dataDir = dataDir;
     // Playing (not --headless) keeps the player's progress; the window build will do the same.
     if (dataDir.empty() && !headless) options.dataDir = store::KeyValueStore::defaultDataDir();

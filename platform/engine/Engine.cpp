@@ -176,10 +176,10 @@ void Engine::switchScene(const std::string& name) {
     unloadActive();
     active_ = std::move(scene);
     active_->running_ = true;
+    forEachSystem([this](EngineSystem& s) { s.sceneStarted(*active_); });
     std::vector<SceneObject*> roots;
     for (const auto& root : active_->roots_) roots.push_back(root.get());
     lifecycle_.activate(roots);
-    forEachSystem([this](EngineSystem& s) { s.sceneStarted(*active_); });
 }
 
 void Engine::unloadActive() {

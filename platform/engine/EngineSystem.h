@@ -28,7 +28,7 @@ public:
     }
     /// Frame step 9 (the window build).
     virtual void render() {}
-    /// A scene has started running (its creation and enabled steps are done).
+    /// A scene has become the running one; its creation and enabled steps run right after.
     virtual void sceneStarted(Scene& scene) { (void)scene; }
     /// A scene is about to be unloaded; its objects are still there.
     virtual void sceneUnloading(Scene& scene) { (void)scene; }

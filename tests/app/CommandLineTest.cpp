@@ -120,3 +120,34 @@ TEST(CommandLine, DataDirKeepsTheStoreAcrossRunsAndHeadlessWithoutItTouchesNoSto
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, SoundLinesNameTheClipAndSourceFieldsBeforeTheOperationsLog) {
+    const std::string script = writeScript("sounds.json", R"({
+        "scene": "sound_manager",
+        "steps": [{"frames": 1},
+                  {"call": "SoundManager.PlayCoinSound"},
+                  {"call": "SoundManager.PlayButtonClickSound"},
+                  {"frames": 1}]})");
+    const Output out =
+        runProgram("--headless --content " STUNTCAR_TEST_CONTENT_DIR " --script " + script);
+    ASSERT_EQ(out.code, 0) << out.text;
+    // The main source plays its own looping clip when the scene starts.
+    EXPECT_THAT(out.text, ::testing::HasSubstr(
+                              R"("frame": 0, "time": 0.000000, "realtime": 0.000000, "sound": "clip", "source": "audioSrc"})"));
+    EXPECT_THAT(out.text, ::testing::HasSubstr(
+                              R"("frame": 2, "time": 0.033333, "realtime": 0.033333, "sound": "coinClip", "source": "audioSrc"}
+{"frame": 2, "time": 0.033333, "realtime": 0.033333, "sound": "buttonClip", "source": "audioSrc"}
+{"frame": 2, "time": 0.033333, "realtime": 0.033333, "log": "playing button click sound"})"));
+}
+
+TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
+    const std::string script = writeScript("values.json", R"({"scene": ""})");
+    const Output out = runProgram("--headless --script " + script);
+    ASSERT_EQ(out.code, 0) << out.text;
+    EXPECT_THAT(out.text, ::testing::HasSubstr(
+                              R"("values": {"MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0})"));
+}
+
+}  // namespace

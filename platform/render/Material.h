@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
+
+namespace engine {
+class AssetStore;
+}
+
+namespace ui {
+class Picture;
+}
+
+namespace render {
+
+/// How a surface looks: a colour, an optional texture and the texture's offsets.
+///
+/// Offsets are kept per texture property name; the backend draws the main texture shifted by
+/// the offset of kMainTexture, in texture widths (u) and heights (v), wrapping around.
+///
+/// A material asset is shared by every renderer naming it; a renderer that changes its look
+/// works on its own copy (MeshRenderer::materials). A copy has the same colour, texture and
+/// offsets, shares the decoded picture, and keeps the path of the file it came from.
+class Material : public engine::Asset {
+public:
+    static constexpr std::string_view kMainTexture = "_MainTex";
+
+    /// Reads a material file under content/: {"color": [r, g, b] or [r, g, b, a],
+    /// "texture": "textures/road.png"}; both keys may be left out (white, no texture). The
+    /// texture is a picture loaded through `assets`. Throws engine::AssetError with the reason.
+    static std::shared_ptr<Material> load(const std::filesystem::path& file,
+                                          engine::AssetStore& assets);
+
+    engine::Color color() const { return color_; }
+    void setColor(engine::Color color) { color_ = color; }
+    /// Pixel rows from the bottom (a texture's order); none for an untextured material.
+    const std::shared_ptr<const ui::Picture>& texture() const { return texture_; }
+    void setTexture(std::shared_ptr<const ui::Picture> texture) { texture_ = std::move(texture); }
+
+    /// The offset of that texture property; (0, 0) when it was never set.
+    engine::Vec2 textureOffset(std::string_view property) const;
+    void setTextureOffset(std::string_view property, engine::Vec2 offset);
+    engine::Vec2 mainTextureOffset() const { return textureOffset(kMainTexture); }
+    void setMainTextureOffset(engine::Vec2 offset) { setTextureOffset(kMainTexture, offset); }
+    const std::map<std::string, engine::Vec2, std::less<>>& textureOffsets() const {
+        return offsets_;
+    }
+
+private:
+    engine::Color color_;
+    std::shared_ptr<const ui::Picture> texture_;
+    std::map<std::string, engine::Vec2, std::less<>> offsets_;
+};
+
+}  // namespace render

@@ -1,0 +1,33 @@
+#include "render/RenderModule.h"
+
+#include <typeindex>
+
+#include "engine/Engine.h"
+#include "render/Camera.h"
+#include "render/Cameras.h"
+#include "render/Drawables.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
+#include "render/SpriteRenderer.h"
+#include "ui/Picture.h"
+#include "ui/Sprite.h"
+
+namespace render {
+
+void installRender(engine::Engine& engine) {
+    engine.registry().add<Camera>("Camera");
+    engine.registry().add<MeshRenderer>("MeshRenderer");
+    engine.registry().add<SpriteRenderer>("SpriteRenderer");
+
+    engine::AssetStore& assets = engine.assets();
+    if (!assets.hasLoader(std::type_index(typeid(ui::Picture))))
+        assets.addLoader<ui::Picture>(&ui::Picture::load);
+    if (!assets.hasLoader(std::type_index(typeid(ui::Sprite))))
+        assets.addLoader<ui::Sprite>(&ui::Sprite::load);
+    assets.addLoader<Material>(
+        [&assets](const std::filesystem::path& file) { return Material::load(file, assets); });
+    engine.service<Cameras>();
+    engine.service<Drawables>();
+}
+
+}  // namespace render
