@@ -21,6 +21,7 @@
 #include "engine/FieldFinder.h"
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
+#include "input/Input.h"
 #include "store/KeyValueStore.h"
 
 namespace app {
@@ -86,6 +87,9 @@ public:
             return kBadScript;
         }
         const int sink = engine_->log().addSink([this](std::string_view line) { logged(line); });
+        // Before the runner joins the frame: touches age in the input step before queued steps
+        // report new ones.
+        engine_->service<input::Input>();
         auto& sounds = engine_->service<audio::Audio>();
         const int hearing = sounds.addPlayListener([this](const audio::PlayRecord& r) { played(r); });
         engine_->addSystem(*this);
@@ -242,6 +246,9 @@ private:
                 case Step::Kind::Press: press(step); return;
                 case Step::Kind::Call: call(step); return;
                 case Step::Kind::Store: writeStore(step); return;
+                case Step::Kind::Touch:
+                    engine_->service<input::Input>().applyTouches(step.touches);
+                    return;
                 default: return;
             }
         } catch (const engine::OperationError& e) {

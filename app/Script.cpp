@@ -57,6 +57,34 @@ json storeWrites(const json& writes, const std::string& where) {
     return writes;
 }
 
+input::TouchPhase touchPhase(const json& v, const std::string& where) {
+    static const std::pair<const char*, input::TouchPhase> kPhases[] = {
+        {"began", input::TouchPhase::Began},       {"moved", input::TouchPhase::Moved},
+        {"stationary", input::TouchPhase::Stationary}, {"ended", input::TouchPhase::Ended},
+        {"canceled", input::TouchPhase::Canceled}};
+    const std::string name = text(v, where + " phase");
+    for (const auto& [text, phase] : kPhases)
+        if (name == text) return phase;
+    fail(where + ": phase must be began, moved, stationary, ended or canceled");
+}
+
+std::vector<input::TouchUpdate> touchUpdates(const json& list, const std::string& where) {
+    if (!list.is_array()) fail(where + ": touch must be an array of touches");
+    std::vector<input::TouchUpdate> updates;
+    for (const json& t : list) {
+        if (!t.is_object()) fail(where + ": a touch must be {\"id\", \"x\", \"y\", \"phase\"}");
+        onlyKeys(t, {"id", "x", "y", "phase"}, where + " touch");
+        if (!t.contains("id") || !t["id"].is_number_integer() || !t.contains("x") ||
+            !t.contains("y") || !t.contains("phase"))
+            fail(where + ": a touch needs an integer id, x, y and a phase");
+        updates.push_back({t["id"].get<int>(),
+                           {static_cast<float>(number(t["x"], where + " x")),
+                            static_cast<float>(number(t["y"], where + " y"))},
+                           touchPhase(t["phase"], where)});
+    }
+    return updates;
+}
+
 Step parseStep(const json& s, int number) {
     const std::string where = "step " + std::to_string(number);
     if (!s.is_object() || s.empty()) fail(where + ": a step must be a JSON object");
@@ -117,6 +145,10 @@ Step parseStep(const json& s, int number) {
         onlyKeys(s, {"store"}, where);
         step.kind = Step::Kind::Store;
         step.value = storeWrites(s["store"], where);
+    } else if (s.contains("touch")) {
+        onlyKeys(s, {"touch"}, where);
+        step.kind = Step::Kind::Touch;
+        step.touches = touchUpdates(s["touch"], where);
     } else if (s.contains("snapshot")) {
         onlyKeys(s, {"snapshot"}, where);
         if (!s["snapshot"].is_boolean() || !s["snapshot"].get<bool>())
@@ -141,6 +173,7 @@ std::string Step::describe() const {
         case Kind::Call: return "call \"" + text + "\"";
         case Kind::Snapshot: return "snapshot";
         case Kind::Store: return "store";
+        case Kind::Touch: return "touch";
     }
     return "step";
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/PlatformClock.h"
+#include "input/Touch.h"
 
 namespace app {
 
@@ -28,7 +29,8 @@ struct Step {
         Press,
         Call,
         Snapshot,
-        Store
+        Store,
+        Touch
     };
 
     Kind kind = Kind::Frames;
@@ -41,6 +43,7 @@ struct Step {
     nlohmann::json value;   ///< until_value's wanted value; store's keys and values
     std::optional<nlohmann::json> arg;  ///< press
     nlohmann::json args = nlohmann::json::array();  ///< call
+    std::vector<input::TouchUpdate> touches;        ///< touch
 
     bool advancesTime() const {
         return kind == Kind::Frames || kind == Kind::Seconds || kind == Kind::UntilLog ||

@@ -151,3 +151,32 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
+    const std::string script = writeScript("touch.json", R"({
+        "scene": "touch_ui",
+        "steps": [{"frames": 1},
+                  {"touch": [{"id": 1, "x": 640, "y": 360, "phase": "began"}]},
+                  {"frames": 2},
+                  {"touch": [{"id": 1, "x": 650, "y": 365, "phase": "ended"}]},
+                  {"frames": 1},
+                  {"touch": [{"id": 2, "x": 640, "y": 360, "phase": "began"}]},
+                  {"frames": 1},
+                  {"touch": [{"id": 2, "x": 5, "y": 5, "phase": "ended"}]},
+                  {"frames": 1}]})");
+    const Output out =
+        runProgram("--headless --content " STUNTCAR_TEST_CONTENT_DIR " --script " + script);
+    ASSERT_EQ(out.code, 0) << out.text;
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"({"frame": 4, "time": 0.066667, "realtime": 0.066667, "log": "playing button click sound"})"));
+    // The second touch was released off the button.
+    EXPECT_EQ(out.text.find("playing button click sound"),
+              out.text.rfind("playing button click sound"));
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("shown": ["Canvas/Go"])"));
+
+    const std::string bad = writeScript("badtouch.json", R"({"steps": [{"touch": [{"id": 1, "x": 1, "y": 1, "phase": "tapped"}]}]})");
+    EXPECT_EQ(runProgram("--headless --script " + bad).code, 2);
+}
+
+}  // namespace
