@@ -7,16 +7,62 @@
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/GameModule.h"
+#include "physics/PhysicsModule.h"
+#include "physics/Rigidbody.h"
+#include "render/RenderModule.h"
 #include "ui/UiModule.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleModule.h"
+#include "vehicle/VehicleSettings.h"
+#include "vehicle/Vehicles.h"
 
 namespace app {
+
+namespace {
+
+using json = nlohmann::json;
+
+json vector3(const engine::Vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+/// A value of the registered player car, null without one.
+template <class Read>
+engine::StateValues::Reader ofPlayer(Read read) {
+    return [read](engine::Engine& e) -> json {
+        const vehicle::VehicleController* car = e.service<vehicle::Vehicles>().player();
+        return car ? json(read(*car)) : json();
+    };
+}
+
+void describePlatformValues(engine::StateValues& values) {
+    values.add("audio.listenerVolume", [](engine::Engine& e) {
+        return json(e.service<audio::Audio>().listenerVolume());
+    });
+    values.add("player.position", ofPlayer([](const vehicle::VehicleController& car) {
+                   return vector3(car.transform().position());
+               }));
+    values.add("player.velocity", ofPlayer([](const vehicle::VehicleController& car) {
+                   return car.body() ? vector3(car.body()->velocity()) : json();
+               }));
+    values.add("player.isInAir",
+               ofPlayer([](const vehicle::VehicleController& car) { return car.isInAir; }));
+    values.add("player.direction",
+               ofPlayer([](const vehicle::VehicleController& car) { return car.direction(); }));
+    values.add("vehicle.controllerType", [](engine::Engine& e) {
+        const bool mobile = e.service<vehicle::Vehicles>().settings().controllerType ==
+                            vehicle::ControllerType::Mobile;
+        return json(mobile ? "Mobile" : "Keyboard");
+    });
+}
+
+}  // namespace
 
 void installEverything(engine::Engine& engine, engine::StateValues& values) {
     audio::installAudio(engine);
     ui::installUi(engine);
-    values.add("audio.listenerVolume", [](engine::Engine& e) {
-        return nlohmann::json(e.service<audio::Audio>().listenerVolume());
-    });
+    render::installRender(engine);
+    physics::installPhysics(engine);
+    vehicle::installVehicle(engine);
+    describePlatformValues(values);
     game::installGame(engine, values);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
 #include "input/Input.h"
+#include "vehicle/Vehicles.h"
 #include "store/KeyValueStore.h"
 
 namespace app {
@@ -246,6 +247,9 @@ private:
                 case Step::Kind::Press: press(step); return;
                 case Step::Kind::Call: call(step); return;
                 case Step::Kind::Store: writeStore(step); return;
+                case Step::Kind::Drive:
+                    engine_->service<vehicle::Vehicles>().drive(step.gas, step.brake, step.steer);
+                    return;
                 case Step::Kind::Touch:
                     engine_->service<input::Input>().applyTouches(step.touches);
                     return;
@@ -363,24 +367,40 @@ private:
                                   {"source", sourceName.value_or(source->object().name())}});
     }
 
-    /// The clip's field: a source's own clip is its "clip"; a one-shot's is looked up on the
-    /// sound manager first, then on the source's object and its ancestors (a car's crash
-    /// clips), then on any live component; else the clip's path.
+    /// The clip's field. A one-shot is looked up on the sound manager first, then on the
+    /// source's object and its ancestors (a car's crash clips), then on any live component. A
+    /// source's own clip is looked up on its object and ancestors (other than the source), then
+    /// the sound manager, then the source's own "clip". Else the clip's path.
     std::string clipField(const audio::PlayRecord& record, engine::Component* soundManager) const {
         const audio::AudioClip& clip = *record.clip;
         audio::AudioSource& source = *record.source;
-        if (!record.oneShot)
+        if (record.oneShot) {
+            if (auto name = onSoundManager(soundManager, clip)) return *name;
+            if (auto name = onChain(source, clip)) return *name;
+        } else {
+            if (auto name = onChain(source, clip)) return *name;
+            if (auto name = onSoundManager(soundManager, clip)) return *name;
             if (auto name = engine::fieldHolding(source, clip)) return *name;
-        if (soundManager)
-            if (auto name = engine::fieldHolding(*soundManager, clip)) return *name;
-        for (engine::SceneObject* o = &source.object(); o; o = o->parent())
-            for (const auto& c : o->components())
-                if (auto name = engine::fieldHolding(*c, clip)) return *name;
+        }
         std::optional<std::string> found;
         forEachComponent(*engine_, [&](engine::Component& c) {
             if (!found) found = engine::fieldHolding(c, clip);
         });
         return found.value_or(clip.path());
+    }
+
+    static std::optional<std::string> onSoundManager(engine::Component* soundManager,
+                                                     const audio::AudioClip& clip) {
+        return soundManager ? engine::fieldHolding(*soundManager, clip) : std::nullopt;
+    }
+
+    static std::optional<std::string> onChain(audio::AudioSource& source,
+                                              const audio::AudioClip& clip) {
+        for (engine::SceneObject* o = &source.object(); o; o = o->parent())
+            for (const auto& c : o->components())
+                if (c.get() != &source)
+                    if (auto name = engine::fieldHolding(*c, clip)) return name;
+        return std::nullopt;
     }
 
     engine::Component* firstLive(std::string_view typeName) const {

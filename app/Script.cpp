@@ -145,6 +145,22 @@ Step parseStep(const json& s, int number) {
         onlyKeys(s, {"store"}, where);
         step.kind = Step::Kind::Store;
         step.value = storeWrites(s["store"], where);
+    } else if (s.contains("drive")) {
+        onlyKeys(s, {"drive"}, where);
+        const json& d = s["drive"];
+        if (!d.is_object()) fail(where + ": drive must be {\"gas\", \"brake\", \"steer\"}");
+        onlyKeys(d, {"gas", "brake", "steer"}, where + " drive");
+        step.kind = Step::Kind::Drive;
+        const auto input = [&](const char* key, double low) {
+            if (!d.contains(key)) return 0.0f;
+            const double v = app::number(d[key], where + " " + key);
+            if (v < low || v > 1.0) fail(where + ": " + key + " must lie in [" +
+                                         json(low).dump() + ", 1]");
+            return static_cast<float>(v);
+        };
+        step.gas = input("gas", 0.0);
+        step.brake = input("brake", 0.0);
+        step.steer = input("steer", -1.0);
     } else if (s.contains("touch")) {
         onlyKeys(s, {"touch"}, where);
         step.kind = Step::Kind::Touch;
@@ -174,6 +190,7 @@ std::string Step::describe() const {
         case Kind::Snapshot: return "snapshot";
         case Kind::Store: return "store";
         case Kind::Touch: return "touch";
+        case Kind::Drive: return "drive";
     }
     return "step";
 }

@@ -30,7 +30,8 @@ struct Step {
         Call,
         Snapshot,
         Store,
-        Touch
+        Touch,
+        Drive
     };
 
     Kind kind = Kind::Frames;
@@ -44,6 +45,9 @@ struct Step {
     std::optional<nlohmann::json> arg;  ///< press
     nlohmann::json args = nlohmann::json::array();  ///< call
     std::vector<input::TouchUpdate> touches;        ///< touch
+    float gas = 0.0f;                               ///< drive
+    float brake = 0.0f;
+    float steer = 0.0f;
 
     bool advancesTime() const {
         return kind == Kind::Frames || kind == Kind::Seconds || kind == Kind::UntilLog ||

@@ -3,6 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "game/audio/SoundManager.h"
+#include "game/play/GameController.h"
+#include "game/play/GamePrefs.h"
+#include "game/vehicle/CarHandler.h"
+#include "game/vehicle/CarLights.h"
+#include "game/vehicle/ControlsStyleSwitch.h"
+#include "game/vehicle/MobileEditorControlsHandler.h"
+#include "game/vehicle/StuntVehicleHooks.h"
+#include "game/vehicle/TouchArea.h"
+#include "vehicle/Vehicles.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/menu/MenuLoading.h"
@@ -29,6 +38,16 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("PlayCheckpointSound", &SoundManager::PlayCheckpointSound)
         .operation("PlayCoinCounterSound", &SoundManager::PlayCoinCounterSound)
         .operation("PlayLoadingSound", &SoundManager::PlayLoadingSound);
+    registry.add<GameController>("GameController");
+    registry.add<CarHandler>("CarHandler").operation("RemoveForce", &CarHandler::RemoveForce);
+    registry.add<CarLights>("CarLights");
+    registry.add<TouchArea>("TouchArea");
+    registry.add<MobileEditorControlsHandler>("MobileEditorControlsHandler")
+        .operation("HideControls", &MobileEditorControlsHandler::HideControls)
+        .operation("ShowControls", &MobileEditorControlsHandler::ShowControls)
+        .operation("AutoChange", &MobileEditorControlsHandler::AutoChange);
+    registry.add<ControlsStyleSwitch>("ControlsStyleSwitch")
+        .operation("ChangeControls", &ControlsStyleSwitch::ChangeControls);
 }
 
 void describeValues(engine::StateValues& values) {
@@ -43,6 +62,12 @@ void describeValues(engine::StateValues& values) {
     values.add("lvlSelection.carNum", [](engine::Engine&) { return json(lvlSelection::carNum); });
     values.add("lvlSelection.IsInUpgrade",
                [](engine::Engine&) { return json(lvlSelection::IsInUpgrade); });
+    values.add("GamePrefs.ControlTypeIndex",
+               [](engine::Engine&) { return json(GamePrefs::ControlTypeIndex()); });
+    values.add("TouchArea.ControlsPressed", [](engine::Engine&) {
+        const TouchArea* area = TouchArea::Instance();
+        return area ? json(area->ControlsPressed) : json();
+    });
 }
 
 }  // namespace
@@ -50,6 +75,7 @@ void describeValues(engine::StateValues& values) {
 void installGame(engine::Engine& engine, engine::StateValues& values) {
     registerComponents(engine.registry());
     describeValues(values);
+    engine.service<vehicle::Vehicles>().setHooks(std::make_shared<StuntVehicleHooks>());
 }
 
 }  // namespace game

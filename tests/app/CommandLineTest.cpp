@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -147,7 +150,7 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
     const Output out = runProgram("--headless --script " + script);
     ASSERT_EQ(out.code, 0) << out.text;
     EXPECT_THAT(out.text, ::testing::HasSubstr(
-                              R"("values": {"MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0})"));
+                              R"("values": {"GamePrefs.ControlTypeIndex": 0, "MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "TouchArea.ControlsPressed": null, "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0, "player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard"})"));
 }
 
 }  // namespace
@@ -177,6 +180,40 @@ TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
 
     const std::string bad = writeScript("badtouch.json", R"({"steps": [{"touch": [{"id": 1, "x": 1, "y": 1, "phase": "tapped"}]}]})");
     EXPECT_EQ(runProgram("--headless --script " + bad).code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, TheTestCarDrivesBrakesAndReversesThroughTheDriveStep) {
+    const std::string script = writeScript("drive.json", R"({
+        "scene": "testdrive", "frame_time": 0.02,
+        "steps": [{"frames": 25},
+                  {"drive": {"gas": 1}}, {"seconds": 3}, {"snapshot": true},
+                  {"drive": {"brake": 1}}, {"seconds": 4}, {"snapshot": true},
+                  {"drive": {"gas": 1.5}}]})");
+    const Output out = runProgram("--headless --script " + script);
+    ASSERT_EQ(out.code, 2) << out.text;  // the last drive is out of range: a bad script
+    const std::string good = writeScript("drive_good.json", R"({
+        "scene": "testdrive", "frame_time": 0.02,
+        "steps": [{"frames": 25},
+                  {"drive": {"gas": 1}}, {"seconds": 3}, {"snapshot": true},
+                  {"drive": {"brake": 1}}, {"seconds": 4}]})");
+    const Output run = runProgram("--headless --script " + good);
+    ASSERT_EQ(run.code, 0) << run.text;
+    std::vector<nlohmann::json> states;
+    std::istringstream lines(run.text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.contains("state")) states.push_back(j["state"]["values"]);
+    }
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_GT(states[0]["player.velocity"][2].get<double>(), 10.0);  // well under way along +Z
+    EXPECT_EQ(states[0]["player.direction"], 1);
+    EXPECT_EQ(states[1]["player.direction"], -1);  // stopped, then the brake engaged reverse
+    EXPECT_LT(states[1]["player.velocity"][2].get<double>(), 0.0);
+    EXPECT_EQ(states[1]["player.isInAir"], false);
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+#include "PhysicsWorld.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "BoxCollider.h"
+#include "BulletMath.h"
+#include "BulletScene.h"
+#include "CollisionEntry.h"
+#include "ContactTracker.h"
+#include "PhysicsWorldState.h"
+#include "Rigidbody.h"
+#include "SolidRayCallback.h"
+#include "engine/Engine.h"
+
+namespace physics {
+
+PhysicsWorld::State::State(engine::Engine& e) : engine(e) {}
+
+Rigidbody* PhysicsWorld::State::ownerOf(const BoxCollider& collider) const {
+    for (const engine::SceneObject* o = &collider.object(); o; o = o->parent()) {
+        auto it = bodyByObject.find(o);
+        if (it != bodyByObject.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::State::Own::remember() {
+    atAGlance = !object->parent() && !entry->isKinematic();
+    const engine::Transform& t = object->transform();
+    position = t.localPosition();
+    rotation = t.localRotation();
+    scale = t.localScale();
+}
+
+void PhysicsWorld::State::dropOwn(BoxCollider& collider) {
+    CollisionEntry* own = collider.ownEntryIfAny();
+    if (!own || !own->inWorld()) return;
+    scene.remove(*own);
+    std::erase_if(standalone, [own](const Own& o) { return o.entry == own; });
+}
+
+void PhysicsWorld::State::keepOwn(BoxCollider& collider, Rigidbody* owner) {
+    CollisionEntry& own = collider.ownEntry();
+    const EntryKind kind = collider.isTrigger() ? EntryKind::Trigger : EntryKind::Solid;
+    const CollisionEntry* ownerEntry = owner ? &owner->entry() : nullptr;
+    if (own.inWorld() && own.kind() == kind && own.ownerEntry() == ownerEntry) return;
+    dropOwn(collider);
+    own.setKind(kind);
+    own.setOwnerEntry(ownerEntry);
+    own.rebuildShape();
+    place(own);
+    scene.add(own);
+    standalone.push_back({&own, &collider.object()});
+    standalone.back().remember();
+}
+
+void PhysicsWorld::State::resolve() {
+    dirty = false;
+    std::unordered_map<const Rigidbody*, std::size_t> index;
+    for (std::size_t i = 0; i < bodies.size(); ++i) index[bodies[i]] = i;
+    std::vector<std::vector<BoxCollider*>> parts(bodies.size());
+    for (BoxCollider* c : colliders) {
+        Rigidbody* owner = ownerOf(*c);
+        c->setAttachedRigidbody(owner);
+        if (owner && !c->isTrigger()) {
+            parts[index[owner]].push_back(c);
+            dropOwn(*c);
+        } else {
+            keepOwn(*c, owner);
+        }
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        CollisionEntry& entry = bodies[i]->entry();
+        const bool changed = entry.setParts(parts[i]);
+        if (!entry.inWorld()) {
+            entry.rebuildShape();
+            place(entry);
+            scene.add(entry);
+        } else if (changed) {
+            entry.shapeDirty = true;
+        }
+    }
+}
+
+void PhysicsWorld::State::place(CollisionEntry& entry) { entry.place(); }
+
+bool PhysicsWorld::State::follow(CollisionEntry& entry, bool glide, double elapsed, double step) {
+    const btTransform pose = entry.targetPose();
+    if (!isFinite(pose)) {
+        if (!entry.refusedPose)
+            engine.log().write("physics: ignored a pose that is not a number on " +
+                               entry.object().path());
+        entry.refusedPose = true;
+        return false;
+    }
+    if (!glide) {
+        entry.jumpTo(pose);
+        return true;
+    }
+    // A second step in the same frame sees a change made since the first: it took one step.
+    const double seconds = elapsed > 1e-9 ? elapsed : step;
+    entry.glideTo(pose, static_cast<btScalar>(seconds), static_cast<btScalar>(step));
+    return true;
+}
+
+void PhysicsWorld::State::syncBody(Rigidbody& body, double elapsed, double step, bool forStep) {
+    CollisionEntry& entry = body.entry();
+    const bool stepMove = body.applyPendingMove();
+    const PoseWatch::Change change = entry.watch().poll();
+    bool moved = false;
+    if (change.reparented) {
+        dirty = true;
+        entry.needsPlacement = true;
+        entry.shapeDirty = true;
+        moved = true;
+    } else {
+        if (change.rescaled) entry.shapeDirty = true;
+        for (CollisionEntry::Part& part : entry.parts()) {
+            const PoseWatch::Change partChange = part.watch.poll();
+            if (partChange.reparented) dirty = true;
+            if (partChange.any()) entry.shapeDirty = true;
+        }
+        const bool kinematic = entry.isKinematic();
+        if (change.moved) {
+            const bool glide = kinematic && (stepMove || change.continuous);
+            moved = follow(entry, glide, stepMove ? 0.0 : elapsed, step);
+        } else if (forStep && elapsed <= 1e-9 && kinematic && entry.gliding()) {
+            entry.holdGlide(static_cast<btScalar>(step));
+            moved = true;
+        }
+    }
+    if (forStep) entry.settle(moved);
+    entry.awakeBeforeStep = entry.body().isActive();
+    entry.velocityBeforeStep = entry.body().getLinearVelocity();
+}
+
+void PhysicsWorld::State::syncOwn(CollisionEntry& entry, double elapsed, double step,
+                                  bool forStep) {
+    const PoseWatch::Change change = entry.watch().poll();
+    bool moved = false;
+    if (change.reparented) {
+        dirty = true;
+        entry.needsPlacement = true;
+        ownsToRedo = true;
+        moved = true;
+    } else if (change.rescaled) {
+        entry.shapeDirty = true;
+        ownsToRedo = true;
+        moved = true;
+    } else if (change.moved) {
+        moved = follow(entry, change.continuous, elapsed, step);
+    } else if (forStep && elapsed <= 1e-9 && entry.gliding()) {
+        entry.holdGlide(static_cast<btScalar>(step));
+        moved = true;
+    }
+    if (forStep && entry.isKinematic()) entry.settle(moved);
+}
+
+void PhysicsWorld::State::prepare(double step, bool forStep) {
+    const double now = engine.gameTime();
+    const double elapsed = now - preparedAt;
+    preparedAt = now;
+    if (dirty) resolve();
+    for (Rigidbody* body : bodies) syncBody(*body, elapsed, step, forStep);
+    for (Own& own : standalone) {
+        if (own.unchanged()) continue;
+        syncOwn(*own.entry, elapsed, step, forStep);
+        own.remember();
+    }
+    // A collider that changed parent may now belong to another body.
+    if (dirty) resolve();
+    for (Rigidbody* body : bodies) {
+        CollisionEntry& entry = body->entry();
+        if (entry.shapeDirty) entry.rebuildShape();
+        if (entry.needsPlacement) place(entry);
+    }
+    if (!ownsToRedo) return;
+    ownsToRedo = false;
+    for (Own& own : standalone) {
+        CollisionEntry& entry = *own.entry;
+        if (!entry.shapeDirty && !entry.needsPlacement) continue;
+        if (entry.shapeDirty) entry.rebuildShape();
+        place(entry);
+        own.remember();
+    }
+}
+
+void PhysicsWorld::State::writeBack() {
+    for (Rigidbody* body : bodies) {
+        CollisionEntry& entry = body->entry();
+        if (!entry.isDynamic() || !(entry.awakeBeforeStep || entry.body().isActive())) continue;
+        const btTransform& pose = entry.body().getWorldTransform();
+        engine::Transform& t = body->transform();
+        t.setPosition(toEngine(pose.getOrigin()));
+        t.setRotation(toEngine(pose.getRotation()));
+        entry.watch().acceptOwnPose();
+    }
+}
+
+PhysicsWorld::PhysicsWorld(engine::Engine& engine) : state_(std::make_unique<State>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::stepWorld(double stepSeconds) {
+    State& s = *state_;
+    s.prepare(stepSeconds, true);
+    s.stepping = true;
+    s.scene.step(stepSeconds);
+    s.stepping = false;
+    s.writeBack();
+    s.tracker.collect(s.scene.world());
+}
+
+void PhysicsWorld::deliverReports() {
+    state_->tracker.deliver();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const engine::Vec3& from, const engine::Vec3& to) {
+    State& s = *state_;
+    if (!isFinite(from) || !isFinite(to) || from == to) return std::nullopt;
+    // Inside Bullet's step (a vehicle's action) the world must not change under it.
+    if (!s.stepping) s.prepare(engine::kFixedStep, false);
+    const btVector3 start = toBullet(from);
+    const btVector3 end = toBullet(to);
+    SolidRayCallback callback(start, end);
+    s.scene.world().rayTest(start, end, callback);
+    if (!callback.hasHit()) return std::nullopt;
+    const auto* entry =
+        static_cast<const CollisionEntry*>(callback.m_collisionObject->getUserPointer());
+    if (!entry) return std::nullopt;
+    RaycastHit hit;
+    hit.point = toEngine(callback.m_hitPointWorld);
+    hit.normal = toEngine(callback.m_hitNormalWorld.normalized());
+    hit.distance = callback.m_closestHitFraction * (end - start).length();
+    hit.collider = entry->colliderAt(callback.childIndex());
+    hit.rigidbody = entry->rigidbody();
+    return hit;
+}
+
+void PhysicsWorld::addBody(Rigidbody& body) {
+    State& s = *state_;
+    if (s.bodyByObject.contains(&body.object())) {
+        s.engine.log().write("physics: a second Rigidbody on " + body.object().path() +
+                             " is ignored");
+        return;
+    }
+    s.bodies.push_back(&body);
+    s.bodyByObject[&body.object()] = &body;
+    s.dirty = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& body) {
+    State& s = *state_;
+    auto it = std::find(s.bodies.begin(), s.bodies.end(), &body);
+    if (it == s.bodies.end()) return;
+    s.bodies.erase(it);
+    s.bodyByObject.erase(&body.object());
+    s.scene.remove(body.entry());
+    s.dirty = true;
+}
+
+void PhysicsWorld::addCollider(BoxCollider& collider) {
+    state_->colliders.push_back(&collider);
+    state_->dirty = true;
+}
+
+void PhysicsWorld::removeCollider(BoxCollider& collider) {
+    State& s = *state_;
+    std::erase(s.colliders, &collider);
+    s.dropOwn(collider);
+    if (Rigidbody* owner = collider.attachedRigidbody()) owner->entry().forgetPart(collider);
+    collider.setAttachedRigidbody(nullptr);
+    s.dirty = true;
+}
+
+void PhysicsWorld::colliderChanged(BoxCollider& collider) {
+    State& s = *state_;
+    s.dirty = true;
+    if (Rigidbody* owner = collider.attachedRigidbody()) {
+        owner->entry().shapeDirty = true;
+    } else if (CollisionEntry* own = collider.ownEntryIfAny()) {
+        own->shapeDirty = true;
+        s.ownsToRedo = true;
+    }
+}
+
+}  // namespace physics
