@@ -1,10 +1,13 @@
 // One physics step (0.02 s) of a level-sized scene — a driven box standing in for the car,
 // pushed by a force each step, 300 static boxes (the ground among them) and 50 dynamic boxes —
 // through the engine and the physics module, beside the same world built and stepped by Bullet
-// alone. Target: the module within 1.2 x Bullet alone.
+// alone. Target: the module within 1.2 x Bullet alone. The machine's load moves both figures;
+// compare them from one run with --benchmark_repetitions=10
+// --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -21,6 +24,9 @@ constexpr int kDynamicBoxes = 50;
 constexpr float kStep = 0.02f;
 /// Steps run before timing, so the loose boxes settle (and fall asleep) as in a level.
 constexpr int kWarmUpSteps = 200;
+/// Steps timed: 40 s of game time, two laps of the car. Over these both sides simulate the same
+/// motion (their poses were found bit-identical), so they time the same work.
+constexpr int kTimedSteps = 2000;
 
 struct Box {
     btVector3 position;
@@ -50,23 +56,32 @@ Scene makeScene() {
     return scene;
 }
 
-/// Back and forth along X, turning every two seconds, so the car stays among the boxes.
-btVector3 carForce(long step) {
-    return {(step / 100) % 2 == 0 ? 120.0f : -120.0f, 0, 15.0f};
-}
-
 constexpr float kCarMass = 10.0f;
+
+/// Drives the car after a point going round a circle of 20 units through the pillars and the
+/// loose boxes (one lap in about 20 s): a spring force, level with the ground, at most 200 N.
+btVector3 carForce(long step, const btVector3& position, const btVector3& velocity) {
+    const float angle = 0.3f * kStep * static_cast<float>(step);
+    const btVector3 target(20.0f * std::cos(angle), position.y(), 20.0f * std::sin(angle));
+    btVector3 force = (target - position) * 40.0f - velocity * 20.0f;
+    force.setY(0);
+    const float strength = force.length();
+    return strength > 200.0f ? force * (200.0f / strength) : force;
+}
 
 // --- through the module
 
 class Driver : public engine::Component {
-  public:
+public:
     void onPhysicsStep() override {
-        const btVector3 f = carForce(step_++);
-        object().getComponent<physics::Rigidbody>()->addForce({f.x(), f.y(), f.z()});
+        auto* body = object().getComponent<physics::Rigidbody>();
+        const engine::Vec3 p = transform().position();
+        const engine::Vec3 v = body->velocity();
+        const btVector3 f = carForce(step_++, {p.x, p.y, p.z}, {v.x, v.y, v.z});
+        body->addForce({f.x(), f.y(), f.z()});
     }
 
-  private:
+private:
     long step_ = 0;
 };
 
@@ -92,7 +107,7 @@ void BM_StepThroughModule(benchmark::State& state) {
 
     for (auto _ : state) engine.runFrame(kStep);
 }
-BENCHMARK(BM_StepThroughModule)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepThroughModule)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 
 // --- Bullet alone
 
@@ -117,13 +132,16 @@ struct BulletAlone {
         if (mass > 0) shapes.back()->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get(), inertia);
         info.m_startWorldTransform.setOrigin(box.position);
+        // The module's default angular drag of 0.05 per second.
+        if (mass > 0) info.m_angularDamping = 1.0f - std::exp(-0.05f);
         bodies.push_back(std::make_unique<btRigidBody>(info));
         world.addRigidBody(bodies.back().get());
         return bodies.back().get();
     }
 
     void step() {
-        car->applyCentralForce(carForce(steps++));
+        car->applyCentralForce(
+            carForce(steps++, car->getWorldTransform().getOrigin(), car->getLinearVelocity()));
         car->activate(true);
         world.stepSimulation(kStep, 0, kStep);
     }
@@ -145,7 +163,7 @@ void BM_StepBulletAlone(benchmark::State& state) {
     for (int i = 0; i < kWarmUpSteps; ++i) bullet.step();
     for (auto _ : state) bullet.step();
 }
-BENCHMARK(BM_StepBulletAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepBulletAlone)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 
 /// Bullet's default: every object's bounds recomputed each step.
 void BM_StepBulletAloneDefaultBounds(benchmark::State& state) {
@@ -153,6 +171,6 @@ void BM_StepBulletAloneDefaultBounds(benchmark::State& state) {
     for (int i = 0; i < kWarmUpSteps; ++i) bullet.step();
     for (auto _ : state) bullet.step();
 }
-BENCHMARK(BM_StepBulletAloneDefaultBounds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepBulletAloneDefaultBounds)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,7 +21,7 @@ class Rigidbody;
 /// It counts only while it is enabled and its object is active in the hierarchy: otherwise it
 /// collides with nothing and reports nothing.
 class BoxCollider : public engine::Component {
-  public:
+public:
     BoxCollider();
     ~BoxCollider() override;
 
@@ -46,7 +46,7 @@ class BoxCollider : public engine::Component {
     CollisionEntry* ownEntryIfAny() const { return ownEntry_.get(); }
     void setAttachedRigidbody(Rigidbody* body);
 
-  private:
+private:
     PhysicsWorld& world() const;
     void changed();
 

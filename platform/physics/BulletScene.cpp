@@ -10,7 +10,7 @@ namespace {
 constexpr btScalar kWakeMargin = 0.05f;
 
 class Waker : public btBroadphaseAabbCallback {
-  public:
+public:
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (object && !object->isStaticOrKinematicObject()) object->activate(true);

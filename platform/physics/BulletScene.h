@@ -17,14 +17,13 @@ class CollisionEntry;
 /// contact across steps) and so that bodies resting on something that appears, vanishes or
 /// jumps are woken up.
 class BulletScene {
-  public:
+public:
     BulletScene();
     ~BulletScene();
     BulletScene(const BulletScene&) = delete;
     BulletScene& operator=(const BulletScene&) = delete;
 
     btDiscreteDynamicsWorld& world() { return *world_; }
-    btCollisionDispatcher& dispatcher() { return *dispatcher_; }
 
     /// Joins the world with a new serial.
     void add(CollisionEntry& entry);
@@ -50,7 +49,7 @@ class BulletScene {
     /// Wakes the sleeping bodies whose bounds touch the object's bounds.
     void wakeAround(const btCollisionObject& object);
 
-  private:
+private:
     static bool isIn(const CollisionEntry& entry);
     void insert(CollisionEntry& entry);
     void extract(CollisionEntry& entry);

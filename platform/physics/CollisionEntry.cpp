@@ -199,9 +199,13 @@ void CollisionEntry::updateInertia() {
 
 void CollisionEntry::setMotion(bool kinematic, float mass, bool neverSleeps) {
     auto change = [this, kinematic, mass, neverSleeps] {
+        // Whoever keeps the body awake (a vehicle's chassis) still wants it after a kinematic
+        // spell, during which the body sleeps while it stands still.
+        if (body_->getActivationState() == DISABLE_DEACTIVATION) keptAwake_ = true;
+        const bool wasKinematic = kinematic_;
         mass_ = mass;
         kinematic_ = kinematic;
-        int flags = body_->getCollisionFlags();
+        const int flags = body_->getCollisionFlags();
         if (kinematic) {
             body_->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             body_->setMassProps(0.0f, btVector3(0, 0, 0));
@@ -213,7 +217,10 @@ void CollisionEntry::setMotion(bool kinematic, float mass, bool neverSleeps) {
         }
         body_->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         updateInertia();
-        body_->forceActivationState(neverSleeps ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        if (!wasKinematic && body_->getActivationState() == ISLAND_SLEEPING && !neverSleeps &&
+            !keptAwake_)
+            return;
+        body_->forceActivationState(neverSleeps || keptAwake_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         body_->setDeactivationTime(0.0f);
     };
     if (scene_) {
@@ -221,6 +228,11 @@ void CollisionEntry::setMotion(bool kinematic, float mass, bool neverSleeps) {
     } else {
         change();
     }
+}
+
+void CollisionEntry::allowSleeping() {
+    keptAwake_ = false;
+    if (!kinematic_) body_->forceActivationState(ACTIVE_TAG);
 }
 
 btTransform CollisionEntry::targetPose() const {
@@ -284,6 +296,7 @@ void CollisionEntry::holdGlide(btScalar step) {
 
 void CollisionEntry::settle(bool moved) {
     if (!kinematic_) return;
+    if (body_->getActivationState() == DISABLE_DEACTIVATION) keptAwake_ = true;
     if (!moved) gliding_ = false;
     if (moved) {
         stillSteps_ = 0;

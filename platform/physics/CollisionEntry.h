@@ -32,7 +32,7 @@ enum class EntryKind {
 /// entry lives as long as its Rigidbody (the vehicle keeps its btRigidBody); a collider's entry
 /// as long as its BoxCollider. Either is in the world only while it counts (see PhysicsWorld).
 class CollisionEntry {
-  public:
+public:
     /// A collider of a body's shape, and its pose relative to the body's object.
     struct Part {
         BoxCollider* collider;
@@ -92,8 +92,11 @@ class CollisionEntry {
 
     // --- motion
     /// Body entries: dynamic with `mass` kg, or kinematic (infinite mass, moved by its
-    /// transform). `neverSleeps` keeps a dynamic body awake.
+    /// transform). `neverSleeps` keeps a dynamic body awake, as does Bullet's
+    /// DISABLE_DEACTIVATION set on it by others, across kinematic spells too.
     void setMotion(bool kinematic, float mass, bool neverSleeps);
+    /// Forgets that the body was kept awake.
+    void allowSleeping();
     /// Where the object's transform puts the collision object now.
     btTransform targetPose() const;
     /// Watches the transform from now on and jumps to it.
@@ -123,7 +126,7 @@ class CollisionEntry {
     /// Velocity at the start of the step for a dynamic body; the step's velocity otherwise.
     btVector3 contactVelocity() const;
 
-  private:
+private:
     void makeBody();
     void applyKindFlags();
     std::unique_ptr<btCollisionShape> buildBodyShape(
@@ -146,6 +149,7 @@ class CollisionEntry {
     PoseWatch watch_;
     float mass_ = 0.0f;
     bool kinematic_ = false;
+    bool keptAwake_ = false;
     bool gliding_ = false;
     btVector3 glideLinear_{0, 0, 0};
     btVector3 glideAngular_{0, 0, 0};

@@ -23,7 +23,7 @@ CollisionEntry* entryOf(const btCollisionObject* object) {
 }
 
 class OverlapTest : public btCollisionWorld::ContactResultCallback {
-  public:
+public:
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         if (point.getDistance() <= 0.0f) overlapping = true;

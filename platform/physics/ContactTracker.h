@@ -30,13 +30,13 @@ class Rigidbody;
 /// overlap a step or two early, the step's own contacts were found at the poses it began with,
 /// and a kept contact point can outlive the overlap.
 class ContactTracker {
-  public:
+public:
     /// Reads the contacts of the step that just ran and queues its reports.
     void collect(btCollisionWorld& world);
     /// Delivers the queued reports, each checked just before each call.
     void deliver();
 
-  private:
+private:
     enum class Kind { TriggerEnter, TriggerStay, CollisionEnter };
 
     /// One object of a report as it was collected.

@@ -8,7 +8,7 @@ namespace physics {
 /// groups accept each other (CollisionGroups.h) and they do not belong to the same body (a
 /// trigger volume on a car does not report the car itself).
 class PairFilter : public btOverlapFilterCallback {
-  public:
+public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override;
 };

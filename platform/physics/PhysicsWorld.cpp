@@ -50,7 +50,7 @@ void PhysicsWorld::State::keepOwn(BoxCollider& collider, Rigidbody* owner) {
     own.setKind(kind);
     own.setOwnerEntry(ownerEntry);
     own.rebuildShape();
-    place(own);
+    own.place();
     scene.add(own);
     standalone.push_back({&own, &collider.object()});
     standalone.back().remember();
@@ -76,15 +76,13 @@ void PhysicsWorld::State::resolve() {
         const bool changed = entry.setParts(parts[i]);
         if (!entry.inWorld()) {
             entry.rebuildShape();
-            place(entry);
+            entry.place();
             scene.add(entry);
         } else if (changed) {
             entry.shapeDirty = true;
         }
     }
 }
-
-void PhysicsWorld::State::place(CollisionEntry& entry) { entry.place(); }
 
 bool PhysicsWorld::State::follow(CollisionEntry& entry, bool glide, double elapsed, double step) {
     const btTransform pose = entry.targetPose();
@@ -174,7 +172,7 @@ void PhysicsWorld::State::prepare(double step, bool forStep) {
     for (Rigidbody* body : bodies) {
         CollisionEntry& entry = body->entry();
         if (entry.shapeDirty) entry.rebuildShape();
-        if (entry.needsPlacement) place(entry);
+        if (entry.needsPlacement) entry.place();
     }
     if (!ownsToRedo) return;
     ownsToRedo = false;
@@ -182,7 +180,7 @@ void PhysicsWorld::State::prepare(double step, bool forStep) {
         CollisionEntry& entry = *own.entry;
         if (!entry.shapeDirty && !entry.needsPlacement) continue;
         if (entry.shapeDirty) entry.rebuildShape();
-        place(entry);
+        entry.place();
         own.remember();
     }
 }
@@ -258,6 +256,8 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     s.bodies.erase(it);
     s.bodyByObject.erase(&body.object());
     s.scene.remove(body.entry());
+    // Its colliders may go before it comes back: it holds none while out.
+    body.entry().setParts({});
     s.dirty = true;
 }
 

@@ -37,7 +37,7 @@ class Rigidbody;
 /// it is dropped. Handlers may hide, destroy or move objects; such changes reach the world at
 /// the next step.
 class PhysicsWorld : public engine::EngineService, public engine::EngineSystem {
-  public:
+public:
     explicit PhysicsWorld(engine::Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -65,7 +65,7 @@ class PhysicsWorld : public engine::EngineService, public engine::EngineSystem {
     struct State;
     State& state() { return *state_; }
 
-  private:
+private:
     std::unique_ptr<State> state_;
 };
 

@@ -32,8 +32,6 @@ struct PhysicsWorld::State {
     /// Follows a change of the entry's transform seen `elapsed` seconds of game time after the
     /// last look: a glide or a jump. True when the entry moved.
     bool follow(CollisionEntry& entry, bool glide, double elapsed, double step);
-    /// Places an entry that joins or changed beyond a move (teleport, fresh watch).
-    void place(CollisionEntry& entry);
     /// After a step: dynamic bodies that were awake write their pose to their transform.
     void writeBack();
 

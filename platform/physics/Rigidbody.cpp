@@ -144,9 +144,11 @@ void Rigidbody::setConstraints(int mask) {
 
 void Rigidbody::setSleepingAllowed(bool allowed) {
     sleepingAllowed_ = allowed;
-    btRigidBody& body = entry_->body();
-    if (isKinematic_) return;
-    body.forceActivationState(allowed ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    if (allowed) {
+        entry_->allowSleeping();
+    } else if (!isKinematic_) {
+        entry_->body().forceActivationState(DISABLE_DEACTIVATION);
+    }
 }
 
 bool Rigidbody::isSleeping() const {

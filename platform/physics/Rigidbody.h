@@ -27,7 +27,7 @@ class PhysicsWorld;
 /// Velocities are in world space: units per second, radians per second. A body joins the world
 /// when its object becomes active and the component is enabled, and leaves it when either stops.
 class Rigidbody : public engine::Component {
-  public:
+public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -78,7 +78,7 @@ class Rigidbody : public engine::Component {
     /// false when there was none.
     bool applyPendingMove();
 
-  private:
+private:
     PhysicsWorld& world() const;
     void applyMotion();
     void applyDamping();

@@ -8,7 +8,7 @@ namespace physics {
 /// trigger volumes (and one object the caller names, such as a car's own chassis) are passed
 /// through. Also tells which child of a compound shape was hit.
 class SolidRayCallback : public btCollisionWorld::ClosestRayResultCallback {
-  public:
+public:
     SolidRayCallback(const btVector3& from, const btVector3& to,
                      const btCollisionObject* ignored = nullptr);
 
@@ -19,7 +19,7 @@ class SolidRayCallback : public btCollisionWorld::ClosestRayResultCallback {
     /// The compound child of the closest hit, or -1 for a shape that is not a compound.
     int childIndex() const { return childIndex_; }
 
-  private:
+private:
     const btCollisionObject* ignored_;
     int childIndex_ = -1;
 };

@@ -8,13 +8,13 @@ namespace physics {
 /// through trigger volumes (a wheel over a low trigger pad still meets the road) and through
 /// the vehicle's own chassis.
 class SolidRaycaster : public btVehicleRaycaster {
-  public:
+public:
     SolidRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis);
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override;
 
-  private:
+private:
     btDynamicsWorld& world_;
     const btCollisionObject* chassis_;
 };

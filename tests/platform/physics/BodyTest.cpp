@@ -20,11 +20,11 @@ using physics_test::PhysicsFixture;
 
 /// Runs a function in each physics step, as game code pushing a body does.
 class EachStep : public engine::Component {
-  public:
+public:
     explicit EachStep(std::function<void()> call) : call_(std::move(call)) {}
     void onPhysicsStep() override { call_(); }
 
-  private:
+private:
     std::function<void()> call_;
 };
 

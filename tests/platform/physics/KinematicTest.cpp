@@ -19,7 +19,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSlip = 1.0f / (2.0f * 0.25f * 9.81f);
 
 class Kinematic : public PhysicsFixture {
-  protected:
+protected:
     /// A kinematic 4 x 0.5 x 4 platform at the origin with a crate resting on it, settled
     /// until the crate sleeps.
     void platformWithCrate() {

@@ -18,7 +18,7 @@ inline constexpr double kStep = 0.02;
 /// Writes each report it receives as "enter Coin", "stay Coin", "hit Ground" (the other
 /// collider's object name) into a shared list, prefixed with its own object's name.
 class Recorder : public engine::Component {
-  public:
+public:
     void onTriggerEnter(engine::Component& other) override { add("enter", other); }
     void onTriggerStay(engine::Component& other) override { add("stay", other); }
     void onCollisionEnter(const engine::Collision& collision) override {
@@ -29,7 +29,7 @@ class Recorder : public engine::Component {
     std::vector<std::string>* log = nullptr;
     std::vector<engine::Collision> collisions;
 
-  private:
+private:
     void add(const char* what, engine::Component& other) {
         if (log) log->push_back(object().name() + ": " + what + " " + other.object().name());
     }
@@ -37,7 +37,7 @@ class Recorder : public engine::Component {
 
 /// An engine with the physics module, a ground and boxes built in code.
 class PhysicsFixture : public testing_support::EngineFixture {
-  protected:
+protected:
     PhysicsFixture() { physics::installPhysics(engine_); }
 
     physics::PhysicsWorld& world() { return engine_.service<physics::PhysicsWorld>(); }

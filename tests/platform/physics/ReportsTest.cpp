@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 class Reports : public PhysicsFixture {
-  protected:
+protected:
     /// A body without gravity gliding along +X at 5 units per second.
     engine::SceneObject& glider(const std::string& name, Vec3 position) {
         engine::SceneObject& g = box(name, position);
@@ -100,7 +100,7 @@ TEST_F(Reports, CollisionEnterOnFirstTouchAndAgainOnlyAfterSeparating) {
 
 /// Notes the tag of each collider that enters its volume.
 class TagReader : public engine::Component {
-  public:
+public:
     void onTriggerEnter(engine::Component& other) override { seen.push_back(other.object().tag()); }
     std::vector<std::string> seen;
 };
@@ -119,14 +119,27 @@ TEST_F(Reports, ACompoundBodyIsOneCollisionObjectReportedFromItsRoot) {
     cabin.addComponent<physics::BoxCollider>();
     record(car);
     record(cabin);
+    // A wide sensor volume riding on the car: it never reports the car itself, and it passes
+    // over a crate beside the car's path.
+    engine::SceneObject& sensor = engine_.createObject("Sensor", &car);
+    auto& volume = sensor.addComponent<physics::BoxCollider>();
+    volume.setSize({1, 1, 4});
+    volume.setTrigger(true);
+    record(sensor);
+    engine::SceneObject& crate = box("Crate", {0, 0, 1.7f});
+    body(crate).setUseGravity(false);
 
     steps(1);
-    EXPECT_EQ(physics::bulletWorld(world()).getNumCollisionObjects(), 3);  // ground, coin, car
+    // The ground, the coin, the car, its sensor and the crate.
+    EXPECT_EQ(physics::bulletWorld(world()).getNumCollisionObjects(), 5);
 
     steps(40);
     EXPECT_EQ(count("Car: enter Coin"), 1);
     EXPECT_EQ(count("Coin: enter Car"), 1);
     EXPECT_THAT(tags.seen, ElementsAre("Player"));
+    EXPECT_EQ(count("Sensor: enter Crate"), 1);
+    EXPECT_EQ(count("Sensor: enter Car") + count("Car: enter Sensor"), 0);
+    EXPECT_EQ(count("Car: hit Crate"), 0);
 
     body(car).setUseGravity(true);
     body(car).setVelocity({0, 0, 0});
@@ -143,7 +156,7 @@ enum class Take { Hide, Destroy };
 
 /// On entering a volume, hides or destroys the other side, as a coin rule does.
 class Taker : public engine::Component {
-  public:
+public:
     Taker(Take take, std::vector<std::string>* log) : take_(take), log_(log) {}
     void onTriggerEnter(engine::Component& other) override {
         log_->push_back(object().name() + " took " + other.object().name());
@@ -154,7 +167,7 @@ class Taker : public engine::Component {
         }
     }
 
-  private:
+private:
     Take take_;
     std::vector<std::string>* log_;
 };
@@ -192,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, HandlerChanges, ::testing::Values(Take::Hide, Tak
 enum class Off { DisableComponent, HideObject };
 
 class SwitchedOff : public Reports, public ::testing::WithParamInterface<Off> {
-  protected:
+protected:
     void setOn(engine::SceneObject& o, bool on) {
         if (GetParam() == Off::DisableComponent) {
             o.getComponent<physics::BoxCollider>()->setEnabled(on);
@@ -202,7 +215,7 @@ class SwitchedOff : public Reports, public ::testing::WithParamInterface<Off> {
     }
 };
 
-TEST_P(SwitchedOff, ACollidersThatDoesNotCountReportsAndStopsNothing) {
+TEST_P(SwitchedOff, AColliderThatDoesNotCountReportsAndStopsNothing) {
     engine::SceneObject& floor = ground();
     record(floor);
     engine::SceneObject& coin = trigger("Coin", {0, 2, 0});

@@ -2,6 +2,7 @@
 // change owner when moved in the hierarchy, scene values from a file, and refused bad input.
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ using engine::Vec3;
 using physics_test::PhysicsFixture;
 
 class World : public PhysicsFixture {
-  protected:
+protected:
     int worldObjects() { return physics::bulletWorld(world()).getNumCollisionObjects(); }
 };
 
@@ -48,6 +49,52 @@ TEST_F(World, RaycastFindsTheClosestSolidColliderThroughTriggers) {
 
     EXPECT_FALSE(world().raycast({5, 10, 0}, {5, 1, 0}));
     EXPECT_FALSE(world().raycast({0, 10, 0}, {0, 10, 0}));
+}
+
+TEST_F(World, TheObjectsScaleSizesItsColliders) {
+    // A pulsing block: a unit box on an object scaled 2 x 4 x 2, its centre raised by 0.5.
+    engine::SceneObject& block = object("Block");
+    block.transform().setLocalScale({2, 4, 2});
+    block.addComponent<physics::BoxCollider>().setCenter({0, 0.5f, 0});
+    auto hit = world().raycast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 4.0f, 1e-3f);  // (0.5 + 0.5) x 4
+
+    block.transform().setLocalScale({2, 1, 2});
+    steps(1);
+    hit = world().raycast({0, 10, 0}, {0, -10, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f);
+    EXPECT_FALSE(world().raycast({1.2f, 10, 0}, {1.2f, -10, 0}));
+}
+
+TEST_F(World, TheVehicleRaycasterMeetsTheRoadThroughTriggersAndItsOwnChassis) {
+    ground();
+    trigger("Pad", {0, 0.2f, 0}, {4, 0.4f, 4});
+    engine::SceneObject& car = box("Car", {0, 1, 0}, {2, 1, 4});
+    steps(1);
+    auto raycaster = physics::makeVehicleRaycaster(world(), body(car));
+    btVehicleRaycaster::btVehicleRaycasterResult result;
+    // From inside the chassis down through the low pad.
+    void* hit = raycaster->castRay(btVector3(0, 1, 0), btVector3(0, -1, 0), result);
+    ASSERT_NE(hit, nullptr);
+    // The ground's top, not the pad's (0.4) nor the chassis' bottom (0.5).
+    EXPECT_NEAR(result.m_hitPointInWorld.y(), 0.0f, 1e-3f);
+    EXPECT_NEAR(result.m_distFraction, 0.5f, 1e-3f);
+}
+
+TEST_F(World, AChassisKeptAwakeStaysAwakeAcrossAKinematicSpell) {
+    ground();
+    engine::SceneObject& car = box("Car", {0, 0.5f, 0});
+    // As a vehicle does with its chassis.
+    physics::bulletBody(body(car)).setActivationState(DISABLE_DEACTIVATION);
+    steps(200);
+    body(car).setKinematic(true);
+    steps(50);
+    body(car).setKinematic(false);
+    steps(300);
+    EXPECT_FALSE(body(car).isSleeping());
+    EXPECT_EQ(physics::bulletBody(body(car)).getActivationState(), DISABLE_DEACTIVATION);
 }
 
 TEST_F(World, BodiesLeaveWithTheirObjectAndComeBackWhereTheyAre) {
@@ -136,6 +183,23 @@ TEST_F(World, CollidersFollowTheirPlaceInTheHierarchy) {
     EXPECT_EQ(worldObjects(), 2);
     EXPECT_EQ(plank.getComponent<physics::BoxCollider>()->attachedRigidbody(), nullptr);
     EXPECT_NEAR(position(plank).y, 5.2f, 1e-3f);
+
+    // Given a body of its own, it falls.
+    plank.addComponent<physics::Rigidbody>();
+    steps(10);
+    EXPECT_EQ(worldObjects(), 2);
+    EXPECT_LT(position(plank).y, 5.0f);
+
+    // A part that stops counting leaves the body's shape.
+    engine::SceneObject& roof = engine_.createObject("Roof", &cart);
+    roof.transform().setLocalPosition({0, 2, 0});
+    roof.addComponent<physics::BoxCollider>();
+    steps(1);
+    const Vec3 top = position(roof);
+    ASSERT_TRUE(world().raycast(top + Vec3{0, 5, 0}, top));
+    roof.getComponent<physics::BoxCollider>()->setEnabled(false);
+    steps(1);
+    EXPECT_FALSE(world().raycast(position(roof) + Vec3{0, 5, 0}, position(roof)));
 }
 
 TEST_F(World, SceneValuesAndOperationsComeFromFilesAndCopies) {
