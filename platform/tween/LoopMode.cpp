@@ -27,7 +27,8 @@ Progress progressAt(LoopMode mode, double now, double start, double duration) {
         within = 0.0;
     }
     const bool backward = mode == LoopMode::PingPong && (static_cast<std::uint64_t>(legs) & 1u);
-    return {static_cast<float>(backward ? 1.0 - within : within), false};
+    return {static_cast<float>(backward ? 1.0 - within : within), false,
+            static_cast<std::uint64_t>(legs)};
 }
 
 }  // namespace tween

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@ std::vector<std::pair<std::string, LoopMode>> loopModeNames();
 struct Progress {
     float fraction = 0.0f;
     bool finished = false;
+    /// Whole legs run so far (a loop jumps back to its start at each new one).
+    std::uint64_t leg = 0;
 };
 
 /// Progress at clock time `now` (seconds) of a tween that starts moving at `start` and takes

@@ -64,7 +64,11 @@ void Tween::advance(double gameNow, double realNow) {
 
     const Progress progress = progressAt(loop_, now, start, duration_);
     const float eased = easeAt(ease_, progress.fraction);
-    write(*object, eased);
+    // A loop's jump back to its start is a teleport, not motion: physics must not fling what
+    // rides on a looping platform.
+    const bool jumped = loop_ == LoopMode::Loop && progress.leg != leg_;
+    leg_ = progress.leg;
+    write(*object, eased, !jumped);
     if (progress.finished) done_ = true;
     report(eased);
 }
@@ -93,7 +97,7 @@ void Tween::begin(engine::SceneObject& object) {
     }
 }
 
-void Tween::write(engine::SceneObject& object, float eased) const {
+void Tween::write(engine::SceneObject& object, float eased, bool continuous) const {
     engine::Transform& t = object.transform();
     const TweenTarget& g = target_;
     switch (g.kind) {
@@ -131,7 +135,7 @@ void Tween::write(engine::SceneObject& object, float eased) const {
         case TweenKind::Value:
             return;
     }
-    t.markContinuousMotion();
+    if (continuous) t.markContinuousMotion();
 }
 
 void Tween::report(float eased) {

@@ -51,7 +51,7 @@ public:
 
 private:
     void begin(engine::SceneObject& object);
-    void write(engine::SceneObject& object, float eased) const;
+    void write(engine::SceneObject& object, float eased, bool continuous) const;
     void report(float eased);
 
     std::uint64_t id_;
@@ -67,6 +67,8 @@ private:
     Ease ease_ = Ease::Linear;
     LoopMode loop_ = LoopMode::None;
     bool realTime_ = false;
+    /// The leg the last write was in (loop mode).
+    std::uint64_t leg_ = 0;
     bool begun_ = false;
     bool done_ = false;
     std::function<void(float)> onUpdate_;

@@ -71,3 +71,24 @@ TEST_F(LoopTest, KeepPhaseOverTenMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoopTest, ALoopsJumpBackToItsStartIsNotMarkedAsMotion) {
+    auto& platform = object("Platform");
+    tweens_.moveLocal(platform, {0, 0, 10}, 1.0).loop(tween::LoopMode::Loop);
+    bool jumpSeenAsJump = false;
+    float last = 0.0f;
+    for (int i = 0; i < 130; ++i) {
+        frames(1);
+        const float z = platform.transform().localPosition().z;
+        if (z < last) jumpSeenAsJump = !platform.transform().continuousMotion();
+        if (z > last) {
+            EXPECT_TRUE(platform.transform().continuousMotion()) << i;
+        }
+        last = z;
+    }
+    EXPECT_TRUE(jumpSeenAsJump);
+}
+
+}  // namespace
