@@ -22,7 +22,9 @@ namespace {
 
 using json = nlohmann::json;
 
-json vector3(const engine::Vec3& v) { return json::array({v.x, v.y, v.z}); }
+json vector3(const engine::Vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 /// A value of the registered player car, null without one.
 template <class Read>
@@ -34,9 +36,8 @@ engine::StateValues::Reader ofPlayer(Read read) {
 }
 
 void describePlatformValues(engine::StateValues& values) {
-    values.add("audio.listenerVolume", [](engine::Engine& e) {
-        return json(e.service<audio::Audio>().listenerVolume());
-    });
+    values.add("audio.listenerVolume",
+               [](engine::Engine& e) { return json(e.service<audio::Audio>().listenerVolume()); });
     values.add("player.position", ofPlayer([](const vehicle::VehicleController& car) {
                    return vector3(car.transform().position());
                }));

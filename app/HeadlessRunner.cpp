@@ -22,8 +22,8 @@
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
 #include "input/Input.h"
-#include "vehicle/Vehicles.h"
 #include "store/KeyValueStore.h"
+#include "vehicle/Vehicles.h"
 
 namespace app {
 
@@ -52,7 +52,8 @@ void forEachComponent(const engine::Engine& e, const Visit& visit) {
 }
 
 bool argumentEquals(const engine::Argument& a, const json& value) {
-    if (const auto* d = std::get_if<double>(&a)) return value.is_number() && value.get<double>() == *d;
+    if (const auto* d = std::get_if<double>(&a))
+        return value.is_number() && value.get<double>() == *d;
     if (const auto* b = std::get_if<bool>(&a)) return value.is_boolean() && value.get<bool>() == *b;
     if (const auto* s = std::get_if<std::string>(&a))
         return value.is_string() && value.get<std::string>() == *s;
@@ -71,10 +72,10 @@ public:
 
     int execute() {
         try {
-            engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{
-                options_.contentDir, options_.seed.value_or(script_.seed),
-                engine::PlatformClock::fixed(script_.clock), script_.screenWidth,
-                script_.screenHeight});
+            engine_ = std::make_unique<engine::Engine>(
+                engine::EngineSettings{options_.contentDir, options_.seed.value_or(script_.seed),
+                                       engine::PlatformClock::fixed(script_.clock),
+                                       script_.screenWidth, script_.screenHeight});
         } catch (const engine::ContentError& e) {
             err_ << e.what() << "\n";
             return kBadScript;
@@ -92,7 +93,8 @@ public:
         // report new ones.
         engine_->service<input::Input>();
         auto& sounds = engine_->service<audio::Audio>();
-        const int hearing = sounds.addPlayListener([this](const audio::PlayRecord& r) { played(r); });
+        const int hearing =
+            sounds.addPlayListener([this](const audio::PlayRecord& r) { played(r); });
         engine_->addSystem(*this);
         // Before any step, so the steps before the first scene load can write it.
         engine_->service<store::KeyValueStore>().open(dataDir_);
@@ -179,9 +181,7 @@ private:
             failure_ = Failure{kBadScript, *engine_->loadError()};
     }
 
-    long long framesFor(double seconds) const {
-        return std::llround(seconds / script_.frameTime);
-    }
+    long long framesFor(double seconds) const { return std::llround(seconds / script_.frameTime); }
 
     template <class Done>
     void advanceUntil(const Step& step, const Done& done) {
@@ -190,9 +190,9 @@ private:
             frame();
             if (failure_ || done()) return;
         }
-        failure_ = Failure{kStepFailed, "step " + std::to_string(step.number) + " (" +
-                                            step.describe() + "): timed out after " +
-                                            json(step.timeout).dump() + " s"};
+        failure_ =
+            Failure{kStepFailed, "step " + std::to_string(step.number) + " (" + step.describe() +
+                                     "): timed out after " + json(step.timeout).dump() + " s"};
     }
 
     void advance(const Step& step) {
@@ -219,8 +219,7 @@ private:
                 return;
             case Step::Kind::UntilValue:
                 if (values_.read(*engine_, step.text) == step.value) return;
-                advanceUntil(step,
-                             [&] { return values_.read(*engine_, step.text) == step.value; });
+                advanceUntil(step, [&] { return values_.read(*engine_, step.text) == step.value; });
                 return;
             default:
                 return;
@@ -243,17 +242,26 @@ private:
     void perform(const Step& step) {
         try {
             switch (step.kind) {
-                case Step::Kind::Snapshot: printState(); return;
-                case Step::Kind::Press: press(step); return;
-                case Step::Kind::Call: call(step); return;
-                case Step::Kind::Store: writeStore(step); return;
+                case Step::Kind::Snapshot:
+                    printState();
+                    return;
+                case Step::Kind::Press:
+                    press(step);
+                    return;
+                case Step::Kind::Call:
+                    call(step);
+                    return;
+                case Step::Kind::Store:
+                    writeStore(step);
+                    return;
                 case Step::Kind::Drive:
                     engine_->service<vehicle::Vehicles>().drive(step.gas, step.brake, step.steer);
                     return;
                 case Step::Kind::Touch:
                     engine_->service<input::Input>().applyTouches(step.touches);
                     return;
-                default: return;
+                default:
+                    return;
             }
         } catch (const engine::OperationError& e) {
             failure_ = Failure{kBadScript, "step " + std::to_string(step.number) + " (" +
@@ -262,8 +270,8 @@ private:
     }
 
     void stepFailed(const Step& step, const std::string& why) {
-        failure_ = Failure{kStepFailed,
-                           "step " + std::to_string(step.number) + " (" + step.describe() + "): " + why};
+        failure_ = Failure{kStepFailed, "step " + std::to_string(step.number) + " (" +
+                                            step.describe() + "): " + why};
     }
 
     void press(const Step& step) {
@@ -286,8 +294,10 @@ private:
             }
         }
         if (found.empty()) return stepFailed(step, "no active control found");
-        if (found.size() > 1) return stepFailed(step, std::to_string(found.size()) + " controls match");
-        if (!found.front()->interactable()) return stepFailed(step, "the control is not interactable");
+        if (found.size() > 1)
+            return stepFailed(step, std::to_string(found.size()) + " controls match");
+        if (!found.front()->interactable())
+            return stepFailed(step, "the control is not interactable");
         found.front()->press();
     }
 
@@ -321,7 +331,8 @@ private:
             if (type->isInstance(c)) found.push_back(&c);
         });
         if (found.empty()) return stepFailed(step, "no " + type->name + " exists");
-        if (found.size() > 1) return stepFailed(step, std::to_string(found.size()) + " " + type->name + " exist");
+        if (found.size() > 1)
+            return stepFailed(step, std::to_string(found.size()) + " " + type->name + " exist");
 
         std::vector<engine::Argument> args;
         for (const json& a : step.args) {
@@ -333,15 +344,17 @@ private:
                 args.emplace_back(a.get<double>());
             } else if (a.is_string()) {
                 args.emplace_back(a.get<std::string>());
-            } else if (a.is_object() && a.size() == 1 && a.contains("object") && a["object"].is_string()) {
+            } else if (a.is_object() && a.size() == 1 && a.contains("object") &&
+                       a["object"].is_string()) {
                 const auto objects = engine_->findObjects(a["object"].get<std::string>(), false);
                 if (objects.size() != 1)
                     return stepFailed(step, std::to_string(objects.size()) + " objects at '" +
                                                 a["object"].get<std::string>() + "'");
                 args.emplace_back(engine::Ref<engine::SceneObject>(objects.front()));
             } else {
-                throw engine::OperationError("an argument must be a number, bool, text, null or "
-                                             "{\"object\": PATH}");
+                throw engine::OperationError(
+                    "an argument must be a number, bool, text, null or "
+                    "{\"object\": PATH}");
             }
         }
         op->invoke(*found.front(), args);

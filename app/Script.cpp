@@ -10,7 +10,9 @@ namespace {
 
 using json = nlohmann::json;
 
-[[noreturn]] void fail(const std::string& what) { throw ScriptError(what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw ScriptError(what);
+}
 
 void onlyKeys(const json& object, const std::set<std::string>& allowed, const std::string& where) {
     for (const auto& [key, value] : object.items())
@@ -59,8 +61,10 @@ json storeWrites(const json& writes, const std::string& where) {
 
 input::TouchPhase touchPhase(const json& v, const std::string& where) {
     static const std::pair<const char*, input::TouchPhase> kPhases[] = {
-        {"began", input::TouchPhase::Began},       {"moved", input::TouchPhase::Moved},
-        {"stationary", input::TouchPhase::Stationary}, {"ended", input::TouchPhase::Ended},
+        {"began", input::TouchPhase::Began},
+        {"moved", input::TouchPhase::Moved},
+        {"stationary", input::TouchPhase::Stationary},
+        {"ended", input::TouchPhase::Ended},
         {"canceled", input::TouchPhase::Canceled}};
     const std::string name = text(v, where + " phase");
     for (const auto& [text, phase] : kPhases)
@@ -154,8 +158,8 @@ Step parseStep(const json& s, int number) {
         const auto input = [&](const char* key, double low) {
             if (!d.contains(key)) return 0.0f;
             const double v = app::number(d[key], where + " " + key);
-            if (v < low || v > 1.0) fail(where + ": " + key + " must lie in [" +
-                                         json(low).dump() + ", 1]");
+            if (v < low || v > 1.0)
+                fail(where + ": " + key + " must lie in [" + json(low).dump() + ", 1]");
             return static_cast<float>(v);
         };
         step.gas = input("gas", 0.0);
@@ -180,17 +184,28 @@ Step parseStep(const json& s, int number) {
 
 std::string Step::describe() const {
     switch (kind) {
-        case Kind::Frames: return "frames";
-        case Kind::Seconds: return "seconds";
-        case Kind::UntilLog: return "until_log \"" + text + "\"";
-        case Kind::UntilScene: return "until_scene \"" + text + "\"";
-        case Kind::UntilValue: return "until_value \"" + text + "\"";
-        case Kind::Press: return "press \"" + text + "\"";
-        case Kind::Call: return "call \"" + text + "\"";
-        case Kind::Snapshot: return "snapshot";
-        case Kind::Store: return "store";
-        case Kind::Touch: return "touch";
-        case Kind::Drive: return "drive";
+        case Kind::Frames:
+            return "frames";
+        case Kind::Seconds:
+            return "seconds";
+        case Kind::UntilLog:
+            return "until_log \"" + text + "\"";
+        case Kind::UntilScene:
+            return "until_scene \"" + text + "\"";
+        case Kind::UntilValue:
+            return "until_value \"" + text + "\"";
+        case Kind::Press:
+            return "press \"" + text + "\"";
+        case Kind::Call:
+            return "call \"" + text + "\"";
+        case Kind::Snapshot:
+            return "snapshot";
+        case Kind::Store:
+            return "store";
+        case Kind::Touch:
+            return "touch";
+        case Kind::Drive:
+            return "drive";
     }
     return "step";
 }

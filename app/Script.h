@@ -40,8 +40,8 @@ struct Step {
     double seconds = 0.0;
     std::string text;  ///< until_log line, until_scene name, until_value key, press/call target
     int count = 1;
-    double timeout = 60.0;  ///< real seconds
-    nlohmann::json value;   ///< until_value's wanted value; store's keys and values
+    double timeout = 60.0;              ///< real seconds
+    nlohmann::json value;               ///< until_value's wanted value; store's keys and values
     std::optional<nlohmann::json> arg;  ///< press
     nlohmann::json args = nlohmann::json::array();  ///< call
     std::vector<input::TouchUpdate> touches;        ///< touch
@@ -61,8 +61,7 @@ struct Script {
     /// Scene to start in; none: build index 0; "": no scene at all.
     std::optional<std::string> scene;
     std::uint64_t seed = 1;
-    engine::PlatformClock::LocalTime clock =
-        *engine::PlatformClock::parse("2024-01-01T00:00:00");
+    engine::PlatformClock::LocalTime clock = *engine::PlatformClock::parse("2024-01-01T00:00:00");
     int screenWidth = 1280;
     int screenHeight = 720;
     std::vector<Step> steps;

@@ -45,8 +45,7 @@ std::string Transcript::format(const nlohmann::ordered_json& value) {
 void Transcript::write(std::uint64_t frame, double gameTime, const nlohmann::ordered_json& fields) {
     std::string line = "{\"frame\": " + std::to_string(frame) + ", \"time\": " + fixed6(gameTime) +
                        ", \"realtime\": " + fixed6(static_cast<double>(frame) * frameTime_);
-    for (const auto& [key, item] : fields.items())
-        line += ", " + quoted(key) + ": " + format(item);
+    for (const auto& [key, item] : fields.items()) line += ", " + quoted(key) + ": " + format(item);
     line += "}\n";
     out_ << line;
     out_.flush();

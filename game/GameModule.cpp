@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
+#include "engine/StateValues.h"
 #include "game/audio/SoundManager.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/lvlSelection.h"
 #include "game/play/GameController.h"
 #include "game/play/GamePrefs.h"
 #include "game/vehicle/CarHandler.h"
@@ -12,10 +16,6 @@
 #include "game/vehicle/StuntVehicleHooks.h"
 #include "game/vehicle/TouchArea.h"
 #include "vehicle/Vehicles.h"
-#include "engine/Engine.h"
-#include "engine/StateValues.h"
-#include "game/menu/MenuLoading.h"
-#include "game/menu/lvlSelection.h"
 
 namespace game {
 
@@ -51,7 +51,8 @@ void registerComponents(engine::ComponentRegistry& registry) {
 }
 
 void describeValues(engine::StateValues& values) {
-    values.add("MenuLoading.MenuScene", [](engine::Engine&) { return json(MenuLoading::MenuScene); });
+    values.add("MenuLoading.MenuScene",
+               [](engine::Engine&) { return json(MenuLoading::MenuScene); });
     values.add("MenuLoading.IngameScene",
                [](engine::Engine&) { return json(MenuLoading::IngameScene); });
     values.add("MenuLoading.LoadingScene",

@@ -63,13 +63,29 @@ void SoundManager::PlayLevelComplete2Sound() {
     engine::log("playing level complete sound");
 }
 
-void SoundManager::PlayCoinSound() { playOnce(audioSrc, coinClip); }
-void SoundManager::PlayBoosterSound() { playOnce(audioSrc, boosterClip); }
-void SoundManager::PlayStarSound() { playOnce(audioSrc, starClip); }
-void SoundManager::PlayBonusCoundDownSound() { playOnce(audioSrc, countDownClip); }
-void SoundManager::PlayBonusCoundDownEndSound() { playOnce(audioSrc, coundDownEndClip); }
-void SoundManager::PlayCheckpointSound() { playOnce(audioSrc, checkPointClip); }
-void SoundManager::PlayCoinCounterSound() { playOnce(audioSrc, coinCounterClip); }
-void SoundManager::PlayLoadingSound() { playOnce(audioSrc, loadingClip); }
+void SoundManager::PlayCoinSound() {
+    playOnce(audioSrc, coinClip);
+}
+void SoundManager::PlayBoosterSound() {
+    playOnce(audioSrc, boosterClip);
+}
+void SoundManager::PlayStarSound() {
+    playOnce(audioSrc, starClip);
+}
+void SoundManager::PlayBonusCoundDownSound() {
+    playOnce(audioSrc, countDownClip);
+}
+void SoundManager::PlayBonusCoundDownEndSound() {
+    playOnce(audioSrc, coundDownEndClip);
+}
+void SoundManager::PlayCheckpointSound() {
+    playOnce(audioSrc, checkPointClip);
+}
+void SoundManager::PlayCoinCounterSound() {
+    playOnce(audioSrc, coinCounterClip);
+}
+void SoundManager::PlayLoadingSound() {
+    playOnce(audioSrc, loadingClip);
+}
 
 }  // namespace game

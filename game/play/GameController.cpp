@@ -6,9 +6,13 @@
 
 namespace game {
 
-GameController* GameController::Instance() { return engine::lookupInstance(_instance); }
+GameController* GameController::Instance() {
+    return engine::lookupInstance(_instance);
+}
 
-void GameController::reflect(engine::FieldVisitor& v) { v.field("mainCam", mainCam); }
+void GameController::reflect(engine::FieldVisitor& v) {
+    v.field("mainCam", mainCam);
+}
 
 void GameController::onCreate() {
     IsGameStarted = false;

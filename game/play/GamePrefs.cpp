@@ -1,7 +1,7 @@
 #include "game/play/GamePrefs.h"
 
-#include "game/play/SavedProgress.h"
 #include "engine/Engine.h"
+#include "game/play/SavedProgress.h"
 #include "store/KeyValueStore.h"
 
 namespace game {
@@ -14,7 +14,9 @@ store::KeyValueStore& currentStore() {
 
 }  // namespace
 
-int GamePrefs::ControlTypeIndex() { return currentStore().getInt(SavedProgress::kControlType, 0); }
+int GamePrefs::ControlTypeIndex() {
+    return currentStore().getInt(SavedProgress::kControlType, 0);
+}
 
 void GamePrefs::setControlTypeIndex(int index) {
     currentStore().setInt(SavedProgress::kControlType, index);

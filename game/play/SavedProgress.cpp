@@ -30,6 +30,8 @@ bool SavedProgress::mayOfferRating(const store::KeyValueStore& store) {
     return store.getString(kRated, "false") == "false";
 }
 
-void SavedProgress::markRated(store::KeyValueStore& store) { store.setString(kRated, "true"); }
+void SavedProgress::markRated(store::KeyValueStore& store) {
+    store.setString(kRated, "true");
+}
 
 }  // namespace game

@@ -11,9 +11,13 @@
 
 namespace game {
 
-CarHandler* CarHandler::Instance() { return engine::lookupInstance(instance); }
+CarHandler* CarHandler::Instance() {
+    return engine::lookupInstance(instance);
+}
 
-void CarHandler::reflect(engine::FieldVisitor& v) { v.field("forceval", forceval); }
+void CarHandler::reflect(engine::FieldVisitor& v) {
+    v.field("forceval", forceval);
+}
 
 void CarHandler::onCreate() {
     thisRigidbody = object().getComponent<physics::Rigidbody>();
@@ -36,8 +40,8 @@ void CarHandler::onPhysicsStep() {
     }
     if (render::Camera* camera = cam.get()) {
         const float fov = camera->fieldOfView();
-        camera->setFieldOfView(
-            fov + (targetFieldOfView - fov) * static_cast<float>(5.0 * engine::kFixedStep));
+        camera->setFieldOfView(fov + (targetFieldOfView - fov) *
+                                         static_cast<float>(5.0 * engine::kFixedStep));
     }
     if (!removeForce) {
         schedule("RemoveForce", speedDuration, [this] { RemoveForce(); });

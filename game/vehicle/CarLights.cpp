@@ -18,9 +18,13 @@ bool shown(const Sprites& sprites, std::size_t i) {
 }
 
 /// Neither of the first two is shown.
-bool off(const Sprites& sprites) { return !shown(sprites, 0) && !shown(sprites, 1); }
+bool off(const Sprites& sprites) {
+    return !shown(sprites, 0) && !shown(sprites, 1);
+}
 /// Both of the first two are shown.
-bool on(const Sprites& sprites) { return shown(sprites, 0) && shown(sprites, 1); }
+bool on(const Sprites& sprites) {
+    return shown(sprites, 0) && shown(sprites, 1);
+}
 
 void showAll(const Sprites& sprites, bool show) {
     for (const auto& s : sprites)

@@ -12,7 +12,9 @@ void MobileEditorControlsHandler::onCreate() {
     vehicleSettings = vehicle::loadSettings(engine());
 }
 
-void MobileEditorControlsHandler::onFirstFrame() { HideControls(); }
+void MobileEditorControlsHandler::onFirstFrame() {
+    HideControls();
+}
 
 void MobileEditorControlsHandler::HideControls() {
     if (!vehicleSettings) return;

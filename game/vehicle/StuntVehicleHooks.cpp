@@ -20,7 +20,9 @@ bool levelComplete() {
     return controller && controller->isLevelComplete;
 }
 
-bool levelStarted() { return GameController::Instance() && GameController::IsGameStarted; }
+bool levelStarted() {
+    return GameController::Instance() && GameController::IsGameStarted;
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ void StuntVehicleHooks::groundContactStep(vehicle::VehicleController& car) {
 
 void StuntVehicleHooks::RotateStraight(vehicle::VehicleController& car) {
     if (levelComplete()) return;
-    if (physics::Rigidbody* body = car.body()) body->setAngularVelocity(car.transform().right() * 0.1f);
+    if (physics::Rigidbody* body = car.body())
+        body->setAngularVelocity(car.transform().right() * 0.1f);
 }
 
 void StuntVehicleHooks::playLandingSound(vehicle::VehicleController& car) {
@@ -66,7 +69,9 @@ void StuntVehicleHooks::playLandingSound(vehicle::VehicleController& car) {
     if (!source.isPlaying()) source.play();
 }
 
-bool StuntVehicleHooks::inputStep(vehicle::VehicleController&) { return !levelComplete(); }
+bool StuntVehicleHooks::inputStep(vehicle::VehicleController&) {
+    return !levelComplete();
+}
 
 bool StuntVehicleHooks::onScreenControlsStep(vehicle::OnScreenControls&) {
     return !levelComplete();

@@ -4,7 +4,9 @@
 
 namespace game {
 
-TouchArea* TouchArea::Instance() { return engine::lookupInstance(instance); }
+TouchArea* TouchArea::Instance() {
+    return engine::lookupInstance(instance);
+}
 
 void TouchArea::onCreate() {
     engine::registerInstance(instance, *this, engine::RegistrationPolicy::KeepFirstWhileLive);
@@ -12,8 +14,12 @@ void TouchArea::onCreate() {
 
 // Only pointers that pressed the area are released on it: the router keeps each pressed
 // pointer with the handler that took it.
-void TouchArea::onPointerDown(const ui::PointerEvent&) { ControlsPressed = true; }
+void TouchArea::onPointerDown(const ui::PointerEvent&) {
+    ControlsPressed = true;
+}
 
-void TouchArea::onPointerUp(const ui::PointerEvent&) { ControlsPressed = false; }
+void TouchArea::onPointerUp(const ui::PointerEvent&) {
+    ControlsPressed = false;
+}
 
 }  // namespace game

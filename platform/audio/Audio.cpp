@@ -15,7 +15,9 @@ namespace audio {
 namespace {
 
 /// Volumes are heard in 0..1; anything else (a scene typo, not a number) is brought inside.
-float unit(float volume) { return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; }
+float unit(float volume) {
+    return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+}
 
 VoiceSettings settingsFor(const AudioSource& source, float volumeScale, bool loop) {
     return VoiceSettings{unit(source.volume() * volumeScale), loop, source.minDistance(),
@@ -23,7 +25,9 @@ VoiceSettings settingsFor(const AudioSource& source, float volumeScale, bool loo
 }
 
 /// A pass of no length would repeat without end within one frame.
-bool canLoop(const AudioClip& clip) { return clip.length() > 0.0; }
+bool canLoop(const AudioClip& clip) {
+    return clip.length() > 0.0;
+}
 
 }  // namespace
 

@@ -39,7 +39,9 @@ void AudioSource::onEnable() {
     if (playOnStart_) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::reflect(engine::FieldVisitor& visitor) {
     visitor.field("clip", clip_);
@@ -56,6 +58,8 @@ bool AudioSource::canPlay() const {
     return isAlive() && enabled() && object().activeInHierarchy();
 }
 
-Audio& AudioSource::audio() const { return engine().service<Audio>(); }
+Audio& AudioSource::audio() const {
+    return engine().service<Audio>();
+}
 
 }  // namespace audio

@@ -24,8 +24,8 @@ public:
     bool await_ready() const noexcept { return state_->done; }
     void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
         auto state = state_;
-        SequenceAwaiter{}.suspendOn(h, {SequenceWait::Kind::Condition, 0.0, 0,
-                                        [state] { return state->done; }});
+        SequenceAwaiter{}.suspendOn(
+            h, {SequenceWait::Kind::Condition, 0.0, 0, [state] { return state->done; }});
     }
     void await_resume() const noexcept {}
 

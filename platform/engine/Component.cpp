@@ -4,9 +4,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -34,8 +38,8 @@ void Component::start(std::string_view sequenceName) {
 void Component::schedule(std::string name, double delaySeconds, std::function<void()> call) {
     if (destroyed_) return;
     Engine& e = engine();
-    e.scheduler().schedule(handle(), std::move(name), e.gameTime() + delaySeconds,
-                           e.frameCount(), std::move(call));
+    e.scheduler().schedule(handle(), std::move(name), e.gameTime() + delaySeconds, e.frameCount(),
+                           std::move(call));
 }
 
 void Component::cancelScheduled(std::string_view name) {

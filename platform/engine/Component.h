@@ -87,7 +87,7 @@ private:
     SceneObject* owner_ = nullptr;
     std::uint8_t steps_ = 0;
     bool enabled_ = true;
-    bool created_ = false;       // the creation step ran
+    bool created_ = false;         // the creation step ran
     bool enableReported_ = false;  // onEnable ran without a matching onDisable
     bool firstFrameDone_ = false;
     bool destroyed_ = false;

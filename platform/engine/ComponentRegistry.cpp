@@ -30,11 +30,16 @@ namespace detail {
 
 const char* argumentKind(const Argument& argument) {
     switch (argument.index()) {
-        case 0: return "nothing";
-        case 1: return "a number";
-        case 2: return "a bool";
-        case 3: return "a text";
-        default: return "an object";
+        case 0:
+            return "nothing";
+        case 1:
+            return "a number";
+        case 2:
+            return "a bool";
+        case 3:
+            return "a text";
+        default:
+            return "an object";
     }
 }
 

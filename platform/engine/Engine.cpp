@@ -76,7 +76,9 @@ Engine::~Engine() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Engine* Engine::current() { return gCurrent; }
+Engine* Engine::current() {
+    return gCurrent;
+}
 
 void Engine::syncClocks() {
     sequences_.setClock(frame_, gameTime_, realTime_);
@@ -168,7 +170,9 @@ std::unique_ptr<Scene> Engine::buildScene(const std::string& name) {
     return loader_->loadScene(file, name, buildIndexOf(name));
 }
 
-void Engine::startScene(std::string_view name) { switchScene(std::string(name)); }
+void Engine::startScene(std::string_view name) {
+    switchScene(std::string(name));
+}
 
 void Engine::switchScene(const std::string& name) {
     // Build first, so a scene with bad content leaves the running one in place.
@@ -193,13 +197,17 @@ void Engine::unloadActive() {
     freeDestroyed();
 }
 
-void Engine::freeDestroyed() { destroyed_.clear(); }
+void Engine::freeDestroyed() {
+    destroyed_.clear();
+}
 
 void Engine::requestLoad(std::string scene, std::optional<AsyncLoad> async) {
     pendingLoad_ = PendingLoad{std::move(scene), std::move(async), false};
 }
 
-void Engine::loadScene(std::string_view name) { requestLoad(std::string(name), std::nullopt); }
+void Engine::loadScene(std::string_view name) {
+    requestLoad(std::string(name), std::nullopt);
+}
 
 void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes_.size())) {
@@ -296,7 +304,9 @@ std::vector<SceneObject*> Engine::findObjects(std::string_view path, bool active
     return found;
 }
 
-void Engine::addSystem(EngineSystem& system) { systems_.push_back(&system); }
+void Engine::addSystem(EngineSystem& system) {
+    systems_.push_back(&system);
+}
 
 void Engine::removeSystem(EngineSystem& system) {
     // Left as a gap so a walk in progress keeps its places; dropped at the end of the frame.

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -78,7 +78,7 @@ public:
     virtual void assetField(const char* name, const AssetSlot& slot) = 0;
 
     template <class T>
-        requires std::is_base_of_v<Asset, T>
+    requires std::is_base_of_v<Asset, T>
     void field(const char* name, std::shared_ptr<T>& asset) {
         assetField(name, AssetSlot{
                              std::type_index(typeid(T)),
@@ -90,7 +90,7 @@ public:
     }
 
     template <class T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     void field(const char* name, Ref<T>& ref) {
         componentField(name, ComponentSlot{
                                  typeid(T),
@@ -101,7 +101,7 @@ public:
     }
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void field(const char* name, E& value, std::vector<std::pair<std::string, E>> names) {
         EnumSlot slot;
         for (auto& [text, e] : names) slot.names.emplace_back(std::move(text), static_cast<int>(e));

@@ -24,7 +24,8 @@ bool registerInstance(Ref<T>& slot, T& self, RegistrationPolicy policy) {
         slot = &self;
         return true;
     }
-    if (policy == RegistrationPolicy::KeepFirstDestroyNewcomer) self.engine().destroy(self.object());
+    if (policy == RegistrationPolicy::KeepFirstDestroyNewcomer)
+        self.engine().destroy(self.object());
     return false;
 }
 

@@ -23,7 +23,9 @@ void Lifecycle::collectNewlyActive(SceneObject& object, std::vector<SceneObject*
     for (const auto& child : object.children_) collectNewlyActive(*child, out);
 }
 
-void Lifecycle::activate(SceneObject& object) { activate(std::vector<SceneObject*>{&object}); }
+void Lifecycle::activate(SceneObject& object) {
+    activate(std::vector<SceneObject*>{&object});
+}
 
 void Lifecycle::activate(const std::vector<SceneObject*>& roots) {
     std::vector<SceneObject*> objects;

@@ -14,7 +14,9 @@ PlatformClock PlatformClock::fixed(LocalTime start) {
     return clock;
 }
 
-PlatformClock PlatformClock::system() { return PlatformClock{}; }
+PlatformClock PlatformClock::system() {
+    return PlatformClock{};
+}
 
 PlatformClock::LocalTime PlatformClock::now() const {
     if (start_) return *start_ + milliseconds{std::llround(elapsed_ * 1000.0)};
@@ -37,8 +39,7 @@ std::optional<PlatformClock::LocalTime> PlatformClock::parse(std::string_view is
     if (fields != 5 && fields != 6) return std::nullopt;
     const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
                               day{static_cast<unsigned>(d)}};
-    if (!date.ok() || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
-        return std::nullopt;
+    if (!date.ok() || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return std::nullopt;
     return LocalTime{local_days{date} + hours{h} + minutes{mi} + std::chrono::seconds{s}};
 }
 
@@ -48,9 +49,9 @@ std::string PlatformClock::format(LocalTime time) {
     const hh_mm_ss clock{floor<std::chrono::seconds>(time - day)};
     // Sized for the widest values the types allow, so the compiler can prove nothing is cut.
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()),
                   static_cast<int>(clock.minutes().count()),
                   static_cast<int>(clock.seconds().count()));
     return text;

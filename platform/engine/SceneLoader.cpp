@@ -65,12 +65,18 @@ struct PendingRef {
 
 std::string describe(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a bool";
-        case json::value_t::string: return "a text";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "a number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a bool";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -80,7 +86,11 @@ public:
     JsonFieldReader(const json& source, bool single, const Where& where,
                     const ComponentRegistry& registry, AssetStore& assets,
                     std::vector<PendingRef>& refs)
-        : source_(source), single_(single), where_(where), registry_(registry), assets_(assets),
+        : source_(source),
+          single_(single),
+          where_(where),
+          registry_(registry),
+          assets_(assets),
           refs_(refs) {}
 
     /// How many of the object's keys the component's fields read.
@@ -226,9 +236,9 @@ private:
         bool ok = v.is_array() && v.size() >= min && v.size() <= max;
         if (ok)
             for (const auto& e : v) ok = ok && e.is_number();
-        const std::string wanted = min == max ? std::to_string(min) + " numbers"
-                                              : std::to_string(min) + " to " +
-                                                    std::to_string(max) + " numbers";
+        const std::string wanted =
+            min == max ? std::to_string(min) + " numbers"
+                       : std::to_string(min) + " to " + std::to_string(max) + " numbers";
         expect(v, ok, name, wanted.c_str());
         std::array<float, 4> out{0, 0, 0, 1};
         for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
@@ -254,7 +264,9 @@ private:
             where_.fail("field '" + field + "': needs \"target\": a path to an object");
         const ComponentType* type = nullptr;
         const Operation* op = registry_.findOperation(call->get<std::string>(), &type);
-        if (!op) where_.fail("field '" + field + "': unknown operation '" + call->get<std::string>() + "'");
+        if (!op)
+            where_.fail("field '" + field + "': unknown operation '" + call->get<std::string>() +
+                        "'");
         binding.operation = call->get<std::string>();
         refs_.push_back({target->get<std::string>(), where_, field,
                          [&binding, type](SceneObject& o, const Where& w, const std::string& f) {
@@ -407,11 +419,16 @@ public:
         b.operation = j["call"].get<std::string>();
         b.hasArgument = j["has"].get<bool>();
         const json& arg = j["arg"];
-        if (arg.is_boolean()) b.argument = arg.get<bool>();
-        else if (arg.is_number()) b.argument = arg.get<double>();
-        else if (arg.is_string()) b.argument = arg.get<std::string>();
-        else if (arg.is_object()) b.argument = Ref<SceneObject>(object(arg["object"]));
-        else b.argument = std::monostate{};
+        if (arg.is_boolean())
+            b.argument = arg.get<bool>();
+        else if (arg.is_number())
+            b.argument = arg.get<double>();
+        else if (arg.is_string())
+            b.argument = arg.get<std::string>();
+        else if (arg.is_object())
+            b.argument = Ref<SceneObject>(object(arg["object"]));
+        else
+            b.argument = std::monostate{};
     }
 
 private:
@@ -450,7 +467,9 @@ class FileBuild {
 public:
     FileBuild(Engine& engine, std::string file, std::vector<std::string>& prefabStack,
               std::function<const json&(const std::filesystem::path&)> read)
-        : engine_(engine), file_(std::move(file)), prefabStack_(prefabStack),
+        : engine_(engine),
+          file_(std::move(file)),
+          prefabStack_(prefabStack),
           read_(std::move(read)) {}
 
     std::unique_ptr<SceneObject> object(const json& j, const std::string& parentPath) {
@@ -508,8 +527,7 @@ private:
             t.setLocalPosition(vector3(*it, "position", where));
         if (auto it = j.find("rotation"); it != j.end())
             t.setLocalEulerAngles(vector3(*it, "rotation", where));
-        if (auto it = j.find("scale"); it != j.end())
-            t.setLocalScale(vector3(*it, "scale", where));
+        if (auto it = j.find("scale"); it != j.end()) t.setLocalScale(vector3(*it, "scale", where));
     }
 
     static Vec3 vector3(const json& v, const char* key, const Where& where) {
@@ -538,7 +556,8 @@ private:
 
     std::unique_ptr<SceneObject> prefabInstance(const json& j, const Where& where) {
         for (const auto& [key, value] : j.items())
-            if (!isOneOf(kPrefabInstanceKeys, key)) where.fail("unknown key '" + key + "' beside \"prefab\"");
+            if (!isOneOf(kPrefabInstanceKeys, key))
+                where.fail("unknown key '" + key + "' beside \"prefab\"");
         if (!j["prefab"].is_string()) where.fail("\"prefab\" must be a text");
         const std::string prefab = j["prefab"].get<std::string>();
         auto built = buildPrefab(engine_, prefab, prefabStack_, read_, where);
@@ -574,7 +593,8 @@ private:
 };
 
 void cloneInto(const SceneObject& original, SceneObject& copy, const ComponentRegistry& registry,
-               FieldApply::Remap& remap, std::vector<std::pair<const Component*, Component*>>& pairs) {
+               FieldApply::Remap& remap,
+               std::vector<std::pair<const Component*, Component*>>& pairs) {
     remap[&original] = &copy;
     copy.setTag(original.tag());
     copy.transform().setLocalPosition(original.transform().localPosition());

@@ -122,11 +122,17 @@ struct WaitUntil : SequenceAwaiter {
 };
 
 /// Waits `s` seconds of game time (affected by the time scale).
-inline WaitSeconds seconds(double s) { return WaitSeconds{{}, s}; }
+inline WaitSeconds seconds(double s) {
+    return WaitSeconds{{}, s};
+}
 /// Waits `s` seconds of real time (unaffected by the time scale).
-inline WaitRealSeconds realSeconds(double s) { return WaitRealSeconds{{}, s}; }
+inline WaitRealSeconds realSeconds(double s) {
+    return WaitRealSeconds{{}, s};
+}
 /// Resumes in the next frame.
-inline WaitNextFrame nextFrame() { return WaitNextFrame{}; }
+inline WaitNextFrame nextFrame() {
+    return WaitNextFrame{};
+}
 /// Resumes in the first later frame in which `condition` holds.
 inline WaitUntil until(std::function<bool()> condition) {
     return WaitUntil{{}, std::move(condition)};
@@ -154,8 +160,8 @@ public:
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
         auto state = state_;
-        SequenceAwaiter{}.suspendOn(h, {SequenceWait::Kind::Condition, 0.0, 0,
-                                        [state] { return state->done; }});
+        SequenceAwaiter{}.suspendOn(
+            h, {SequenceWait::Kind::Condition, 0.0, 0, [state] { return state->done; }});
     }
     T await_resume() const { return state_->value; }
 

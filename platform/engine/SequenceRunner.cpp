@@ -61,11 +61,16 @@ void SequenceRunner::start(HandleId owner, Sequence sequence) {
 bool SequenceRunner::isDue(const SequenceWait& wait) const {
     if (wait.begunFrame >= frame_) return false;
     switch (wait.kind) {
-        case SequenceWait::Kind::GameSeconds: return isReached(gameTime_, wait.due);
-        case SequenceWait::Kind::RealSeconds: return isReached(realTime_, wait.due);
-        case SequenceWait::Kind::NextFrame: return true;
-        case SequenceWait::Kind::Condition: return wait.condition();
-        case SequenceWait::Kind::None: return false;
+        case SequenceWait::Kind::GameSeconds:
+            return isReached(gameTime_, wait.due);
+        case SequenceWait::Kind::RealSeconds:
+            return isReached(realTime_, wait.due);
+        case SequenceWait::Kind::NextFrame:
+            return true;
+        case SequenceWait::Kind::Condition:
+            return wait.condition();
+        case SequenceWait::Kind::None:
+            return false;
     }
     return false;
 }

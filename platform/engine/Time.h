@@ -11,7 +11,9 @@ inline constexpr double kMaxGameFrameTime = 1.0 / 3.0;
 /// Length of one physics step in seconds of game time.
 inline constexpr double kFixedStep = 0.02;
 
-inline bool isReached(double now, double due) { return now >= due - kDueTolerance; }
+inline bool isReached(double now, double due) {
+    return now >= due - kDueTolerance;
+}
 
 /// The fixed-step clock: counts whole physics steps in the accumulated game time. Steps are
 /// counted, not accumulated, so their boundaries do not drift over a long session.

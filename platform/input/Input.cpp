@@ -9,7 +9,9 @@ namespace input {
 
 namespace {
 
-bool isOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+bool isOver(TouchPhase phase) {
+    return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+}
 
 }  // namespace
 
@@ -61,11 +63,20 @@ void Input::applyTouches(const std::vector<TouchUpdate>& updates) {
 void Input::route(const Touch& touch) {
     auto& router = engine_.service<ui::PointerRouter>();
     switch (touch.phase) {
-        case TouchPhase::Began: router.pointerDown(touch.id, touch.position); return;
-        case TouchPhase::Moved: router.pointerMove(touch.id, touch.position); return;
-        case TouchPhase::Stationary: return;
-        case TouchPhase::Ended: router.pointerUp(touch.id, touch.position); return;
-        case TouchPhase::Canceled: router.pointerCancel(touch.id); return;
+        case TouchPhase::Began:
+            router.pointerDown(touch.id, touch.position);
+            return;
+        case TouchPhase::Moved:
+            router.pointerMove(touch.id, touch.position);
+            return;
+        case TouchPhase::Stationary:
+            return;
+        case TouchPhase::Ended:
+            router.pointerUp(touch.id, touch.position);
+            return;
+        case TouchPhase::Canceled:
+            router.pointerCancel(touch.id);
+            return;
     }
 }
 

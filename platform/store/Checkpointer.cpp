@@ -40,8 +40,8 @@ void Checkpointer::run() {
     std::unique_lock lock(mutex_);
     for (bool stop = false; !stop;) {
         wake_.wait_for(lock, kIdleCheckpoint, [this] {
-            return stopping_ || pendingWrites_.load(std::memory_order_relaxed) >=
-                                    kWritesPerCheckpoint;
+            return stopping_ ||
+                   pendingWrites_.load(std::memory_order_relaxed) >= kWritesPerCheckpoint;
         });
         stop = stopping_;
         if (pendingWrites_.exchange(0, std::memory_order_relaxed) == 0) continue;

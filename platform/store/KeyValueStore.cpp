@@ -91,7 +91,9 @@ fs::path KeyValueStore::defaultDataDir() {
     return home / ".local" / "share" / "stuntcar";
 }
 
-fs::path KeyValueStore::file() const { return database_ ? database_->file() : fs::path(); }
+fs::path KeyValueStore::file() const {
+    return database_ ? database_->file() : fs::path();
+}
 
 void KeyValueStore::open(const fs::path& dataDir) {
     database_.reset();
@@ -163,13 +165,17 @@ std::string KeyValueStore::getString(std::string_view key, std::string_view defa
     return value ? *value : std::string(defaultValue);
 }
 
-void KeyValueStore::setInt(std::string_view key, int value) { write(key, value); }
+void KeyValueStore::setInt(std::string_view key, int value) {
+    write(key, value);
+}
 
 void KeyValueStore::setString(std::string_view key, std::string_view value) {
     write(key, std::string(value));
 }
 
-bool KeyValueStore::hasKey(std::string_view key) const { return values_.contains(key); }
+bool KeyValueStore::hasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::all() const {
     return {values_.begin(), values_.end()};

@@ -27,7 +27,7 @@ class Vehicles;
 /// headless drive is applied to the controls, the steering wheel springs back and the values
 /// are sampled. Otherwise the values of the last update stay.
 class OnScreenControls : public engine::Component {
-  public:
+public:
     /// Gas and brake 0..1 and steering -1..1 of the last update.
     DriveInput values();
     /// Whether the controls are shown now.
@@ -45,7 +45,7 @@ class OnScreenControls : public engine::Component {
     void onDestroy() override;
     void reflect(engine::FieldVisitor& visitor) override;
 
-  private:
+private:
     Vehicles& vehicles() const;
     bool mobile() const;
     void refreshShown();

@@ -11,7 +11,7 @@ namespace vehicle {
 /// An on-screen pedal (gas or brake), a UI element: its value is 1 while a pointer presses it
 /// (any number of pointers may), else 0; headless driving holds it at a given value instead.
 class Pedal : public engine::Component, public ui::PointerHandler {
-  public:
+public:
     /// 0..1.
     float value() const;
     bool isPressed() const { return !pointers_.empty(); }
@@ -25,7 +25,7 @@ class Pedal : public engine::Component, public ui::PointerHandler {
     /// A hidden pedal forgets its presses.
     void onDisable() override;
 
-  private:
+private:
     std::vector<int> pointers_;
     std::optional<float> driven_;
 };

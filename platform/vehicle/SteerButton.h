@@ -11,7 +11,7 @@ namespace vehicle {
 /// An on-screen arrow button (left or right, as the OnScreenControls name it), a UI element:
 /// held while a pointer presses it.
 class SteerButton : public engine::Component, public ui::PointerHandler {
-  public:
+public:
     bool isHeld() const { return driven_ ? *driven_ : !pointers_.empty(); }
     /// Headless driving: held (or not) whatever the pointers do, until `release`.
     void holdDriven(bool held) { driven_ = held; }
@@ -22,7 +22,7 @@ class SteerButton : public engine::Component, public ui::PointerHandler {
     /// A hidden button forgets its presses.
     void onDisable() override;
 
-  private:
+private:
     std::vector<int> pointers_;
     std::optional<bool> driven_;
 };

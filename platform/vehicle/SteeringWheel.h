@@ -12,7 +12,7 @@ namespace vehicle {
 /// (clockwise on screen steers right) up to `maxAngle` either way; released, it springs back to
 /// the centre at `returnSpeed`. Its picture turns with it. Steer = angle / maxAngle.
 class SteeringWheel : public engine::Component, public ui::PointerHandler {
-  public:
+public:
     /// Degrees, positive to the right.
     float angle() const { return angle_; }
     float maxAngle() const { return maxAngle_ > 0.0f ? maxAngle_ : 1.0f; }
@@ -33,7 +33,7 @@ class SteeringWheel : public engine::Component, public ui::PointerHandler {
     void onDisable() override;
     void reflect(engine::FieldVisitor& visitor) override;
 
-  private:
+private:
     /// Degrees of the pointer about the wheel's centre on screen (counter-clockwise).
     float bearing(engine::Vec2 screenPos) const;
     void setAngle(float degrees);

@@ -27,7 +27,7 @@ class VehicleController;
 ///    it takes no orbit input;
 ///  - pressing the view key ("c") changes to the next view and levels the orbit.
 class VehicleCamera : public engine::Component {
-  public:
+public:
     VehicleController* target() const { return target_.get(); }
     /// Follows `car` from now on, starting at its place at once.
     void setTarget(VehicleController* car);
@@ -44,7 +44,7 @@ class VehicleCamera : public engine::Component {
     void onLateUpdate() override;
     void reflect(engine::FieldVisitor& visitor) override;
 
-  private:
+private:
     void handleViewKey();
     void handleOrbit();
     void easeFieldOfView(double dt);

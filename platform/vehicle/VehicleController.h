@@ -42,7 +42,7 @@ class Wheel;
 /// travel), passed through the game's wheel motor hook; brakes act on every wheel and win over
 /// the motor. Frame step 5 also moves the wheel visuals to the simulated wheels.
 class VehicleController : public engine::Component {
-  public:
+public:
     /// Metres per second under which the car counts as at rest for changing direction.
     static constexpr float kNearRest = 1.0f;
 
@@ -79,7 +79,7 @@ class VehicleController : public engine::Component {
     void onPhysicsStep() override;
     void reflect(engine::FieldVisitor& visitor) override;
 
-  private:
+private:
     Vehicles& vehicles() const;
     /// Builds the ray-cast vehicle on first use and keeps it in the world while the car and
     /// its body count; false when it cannot step.

@@ -19,7 +19,7 @@ class VehicleController;
 /// calls `inputStep`, and the on-screen controls call `onScreenControlsStep` while the
 /// controller type is mobile; the vehicle camera calls its two hooks in step 8.
 class VehicleHooks {
-  public:
+public:
     virtual ~VehicleHooks() = default;
 
     /// `torque` is the wheel's motor torque for this step in newton metres, negative when it

@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 
 /// The file is some other resource (or not JSON at all): none, without a diagnostic.
 class NotSettingsError : public engine::AssetError {
-  public:
+public:
     using engine::AssetError::AssetError;
 };
 

@@ -24,7 +24,7 @@ enum class SteeringMode { Buttons = 0, Wheel = 2 };
 ///        "mobileSteeringMode": 0 | 2, "maxCrashSoundVolume": 0..1}; every key but "kind" may
 /// be left out (the defaults below).
 class VehicleSettings : public engine::Asset {
-  public:
+public:
     static constexpr const char* kPath = "vehicle/settings.json";
 
     /// Reads a settings file; throws engine::AssetError when it is not one or a value is bad.

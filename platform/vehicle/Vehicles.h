@@ -24,7 +24,7 @@ class VehicleController;
 /// The engine's vehicle service (`engine.service<Vehicles>()`): the shared settings, the
 /// registered player car and on-screen controls, the game's hooks, and the headless drive.
 class Vehicles : public engine::EngineService {
-  public:
+public:
     using Listener = std::function<void()>;
 
     explicit Vehicles(engine::Engine& engine);
@@ -67,7 +67,7 @@ class Vehicles : public engine::EngineService {
     void stopDriving() { driving_.reset(); }
     const std::optional<DriveInput>& driving() const { return driving_; }
 
-  private:
+private:
     void announce();
 
     engine::Engine& engine_;

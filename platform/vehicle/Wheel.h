@@ -13,7 +13,7 @@ namespace vehicle {
 /// suspension scales them by it): stiffness 30 holds a 1200 kg car on four wheels with about
 /// 8 cm of compression.
 class Wheel : public engine::Component {
-  public:
+public:
     void reflect(engine::FieldVisitor& visitor) override;
 
     /// Top of the suspension in the car's own space (metres from the car's origin).

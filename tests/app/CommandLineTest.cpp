@@ -51,9 +51,8 @@ const ScratchDir& playerDataHome() {
 /// Runs the program with `arguments`, collecting standard output (and error when asked).
 Output runProgram(const std::string& arguments, bool withStderr = false,
                   const std::string& dataHome = playerDataHome().str()) {
-    const std::string command = "XDG_DATA_HOME=" + dataHome + " " +
-                                std::string(STUNTCAR_BINARY) + " " + arguments +
-                                (withStderr ? " 2>&1" : " 2>/dev/null");
+    const std::string command = "XDG_DATA_HOME=" + dataHome + " " + std::string(STUNTCAR_BINARY) +
+                                " " + arguments + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     Output out{-1, ""};
     if (!pipe) return out;
@@ -137,10 +136,14 @@ TEST(CommandLine, SoundLinesNameTheClipAndSourceFieldsBeforeTheOperationsLog) {
         runProgram("--headless --content " STUNTCAR_TEST_CONTENT_DIR " --script " + script);
     ASSERT_EQ(out.code, 0) << out.text;
     // The main source plays its own looping clip when the scene starts.
-    EXPECT_THAT(out.text, ::testing::HasSubstr(
-                              R"("frame": 0, "time": 0.000000, "realtime": 0.000000, "sound": "clip", "source": "audioSrc"})"));
-    EXPECT_THAT(out.text, ::testing::HasSubstr(
-                              R"("frame": 2, "time": 0.033333, "realtime": 0.033333, "sound": "coinClip", "source": "audioSrc"}
+    EXPECT_THAT(
+        out.text,
+        ::testing::HasSubstr(
+            R"("frame": 0, "time": 0.000000, "realtime": 0.000000, "sound": "clip", "source": "audioSrc"})"));
+    EXPECT_THAT(
+        out.text,
+        ::testing::HasSubstr(
+            R"("frame": 2, "time": 0.033333, "realtime": 0.033333, "sound": "coinClip", "source": "audioSrc"}
 {"frame": 2, "time": 0.033333, "realtime": 0.033333, "sound": "buttonClip", "source": "audioSrc"}
 {"frame": 2, "time": 0.033333, "realtime": 0.033333, "log": "playing button click sound"})"));
 }
@@ -149,8 +152,10 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
     const std::string script = writeScript("values.json", R"({"scene": ""})");
     const Output out = runProgram("--headless --script " + script);
     ASSERT_EQ(out.code, 0) << out.text;
-    EXPECT_THAT(out.text, ::testing::HasSubstr(
-                              R"("values": {"GamePrefs.ControlTypeIndex": 0, "MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "TouchArea.ControlsPressed": null, "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0, "player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard"})"));
+    EXPECT_THAT(
+        out.text,
+        ::testing::HasSubstr(
+            R"("values": {"GamePrefs.ControlTypeIndex": 0, "MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "TouchArea.ControlsPressed": null, "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0, "player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard"})"));
 }
 
 }  // namespace
@@ -172,13 +177,18 @@ TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
     const Output out =
         runProgram("--headless --content " STUNTCAR_TEST_CONTENT_DIR " --script " + script);
     ASSERT_EQ(out.code, 0) << out.text;
-    EXPECT_THAT(out.text, ::testing::HasSubstr(R"({"frame": 4, "time": 0.066667, "realtime": 0.066667, "log": "playing button click sound"})"));
+    EXPECT_THAT(
+        out.text,
+        ::testing::HasSubstr(
+            R"({"frame": 4, "time": 0.066667, "realtime": 0.066667, "log": "playing button click sound"})"));
     // The second touch was released off the button.
     EXPECT_EQ(out.text.find("playing button click sound"),
               out.text.rfind("playing button click sound"));
     EXPECT_THAT(out.text, ::testing::HasSubstr(R"("shown": ["Canvas/Go"])"));
 
-    const std::string bad = writeScript("badtouch.json", R"({"steps": [{"touch": [{"id": 1, "x": 1, "y": 1, "phase": "tapped"}]}]})");
+    const std::string bad =
+        writeScript("badtouch.json",
+                    R"({"steps": [{"touch": [{"id": 1, "x": 1, "y": 1, "phase": "tapped"}]}]})");
     EXPECT_EQ(runProgram("--headless --script " + bad).code, 2);
 }
 

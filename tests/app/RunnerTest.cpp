@@ -142,8 +142,9 @@ TEST(Runner, FrameZeroIsTheLoadAndLinesCarryFrameAndTimes) {
     std::istringstream lines(r.text);
     std::string first;
     std::getline(lines, first);
-    EXPECT_EQ(first,
-              R"({"frame": 0, "time": 0.000000, "realtime": 0.000000, "scene": "runner_start", "index": 2})");
+    EXPECT_EQ(
+        first,
+        R"({"frame": 0, "time": 0.000000, "realtime": 0.000000, "scene": "runner_start", "index": 2})");
     EXPECT_THAT(r.text, ::testing::HasSubstr(
                             R"({"frame": 2, "time": 0.040000, "realtime": 0.040000, "state": )"));
     EXPECT_EQ(r.finalState()["scene"], "runner_start");
@@ -154,10 +155,8 @@ TEST(Runner, FrameZeroIsTheLoadAndLinesCarryFrameAndTimes) {
 }
 
 TEST(Runner, StepsThatDoNotAdvanceTimeTakeEffectInTheNextFramesInputStep) {
-    const Result r = run(script({{{"frames", 3}},
-                                 {{"press", "Canvas/AddButton"}},
-                                 {{"snapshot", true}},
-                                 {{"frames", 1}}}));
+    const Result r = run(script(
+        {{{"frames", 3}}, {{"press", "Canvas/AddButton"}}, {{"snapshot", true}}, {{"frames", 1}}}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.frameOf("pressed add"), 4);
     const json& snapshot = r.lines[r.lines.size() - 2];
@@ -179,8 +178,8 @@ TEST(Runner, SecondsRoundToWholeFrames) {
         double seconds;
         int frames;
     };
-    for (const Case c : {Case{1.0 / 60, 0.05, 3}, Case{1.0 / 60, 0.041, 2}, Case{1.0 / 60, 0.042, 3},
-                         Case{0.02, 1.0, 50}, Case{0.02, 0.0, 0}}) {
+    for (const Case c : {Case{1.0 / 60, 0.05, 3}, Case{1.0 / 60, 0.041, 2},
+                         Case{1.0 / 60, 0.042, 3}, Case{0.02, 1.0, 50}, Case{0.02, 0.0, 0}}) {
         const Result r = run(script({{{"seconds", c.seconds}}}, {{"frame_time", c.frameTime}}));
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.lines.back()["frame"], c.frames) << c.seconds << " s at " << c.frameTime;
@@ -210,15 +209,16 @@ TEST(Runner, UntilSceneAndUntilValue) {
 }
 
 TEST(Runner, PressByOperationMatchesTheConstantArgumentOrTheLabel) {
-    const Result r = run(script({{{"frames", 1}},
-                                 {{"press", "Counter.Add"}, {"arg", 1}},
-                                 {{"press", "Counter.Say"}, {"arg", "3"}},
-                                 {{"call", "Counter.Hold"}, {"args", {{{"object", "Canvas/Locked"}}}}},
-                                 {{"call", "Counter.Wait"}, {"args", {0.5}}},
-                                 {{"frames", 40}}}));
+    const Result r =
+        run(script({{{"frames", 1}},
+                    {{"press", "Counter.Add"}, {"arg", 1}},
+                    {{"press", "Counter.Say"}, {"arg", "3"}},
+                    {{"call", "Counter.Hold"}, {"args", {{{"object", "Canvas/Locked"}}}}},
+                    {{"call", "Counter.Wait"}, {"args", {0.5}}},
+                    {{"frames", 40}}}));
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(r.logs(), ::testing::IsSupersetOf({"pressed add", "pressed 3", "say",
-                                                   "holding Locked", "waited"}));
+    EXPECT_THAT(r.logs(), ::testing::IsSupersetOf(
+                              {"pressed add", "pressed 3", "say", "holding Locked", "waited"}));
     EXPECT_EQ(r.frameOf("waited"), 32);  // called in frame 2
     EXPECT_EQ(r.finalState()["values"]["Counter.count"], 1);
 }
@@ -227,9 +227,9 @@ TEST(Runner, FailedStepsExitOneAndStillPrintTheFinalState) {
     const std::vector<json> failing = {
         {{"until_log", "never"}, {"timeout", 0.5}},
         {{"press", "Canvas/Nothing"}},
-        {{"press", "Canvas/HiddenPage"}},   // inactive
-        {{"press", "Canvas/Locked"}},       // not interactable
-        {{"press", "Counter.Say"}},         // two controls bound to it
+        {{"press", "Canvas/HiddenPage"}},          // inactive
+        {{"press", "Canvas/Locked"}},              // not interactable
+        {{"press", "Counter.Say"}},                // two controls bound to it
         {{"press", "Counter.Add"}, {"arg", 100}},  // only on the locked one
         {{"call", "Counter.Hold"}, {"args", {{{"object", "Nowhere"}}}}},
         {{"until_scene", "runner_next"}, {"timeout", 0.1}},
@@ -277,9 +277,8 @@ TEST(Runner, BadScriptsAndBadContentExitTwo) {
 }
 
 TEST(Runner, BadContentInALaterSceneStopsTheRunWithTwo) {
-    const Result r = run(script({{{"frames", 1}},
-                                 {{"call", "Counter.Go"}, {"args", {"runner_bad"}}},
-                                 {{"frames", 5}}}));
+    const Result r = run(script(
+        {{{"frames", 1}}, {{"call", "Counter.Go"}, {"args", {"runner_bad"}}}, {{"frames", 5}}}));
     EXPECT_EQ(r.code, 2);
     EXPECT_THAT(r.err, ::testing::HasSubstr("NoSuchComponent"));
     EXPECT_EQ(r.finalState()["scene"], "runner_start");

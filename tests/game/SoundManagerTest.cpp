@@ -56,13 +56,11 @@ TEST_F(SoundManagerTest, EachOperationPlaysItsClipOnceOnItsSourceThenLogs) {
         {"PlayCoinSound", &SoundManager::audioSrc, &SoundManager::coinClip, nullptr},
         {"PlayBoosterSound", &SoundManager::audioSrc, &SoundManager::boosterClip, nullptr},
         {"PlayStarSound", &SoundManager::audioSrc, &SoundManager::starClip, nullptr},
-        {"PlayBonusCoundDownSound", &SoundManager::audioSrc, &SoundManager::countDownClip,
-         nullptr},
+        {"PlayBonusCoundDownSound", &SoundManager::audioSrc, &SoundManager::countDownClip, nullptr},
         {"PlayBonusCoundDownEndSound", &SoundManager::audioSrc, &SoundManager::coundDownEndClip,
          nullptr},
         {"PlayCheckpointSound", &SoundManager::audioSrc, &SoundManager::checkPointClip, nullptr},
-        {"PlayCoinCounterSound", &SoundManager::audioSrc, &SoundManager::coinCounterClip,
-         nullptr},
+        {"PlayCoinCounterSound", &SoundManager::audioSrc, &SoundManager::coinCounterClip, nullptr},
         {"PlayLoadingSound", &SoundManager::audioSrc, &SoundManager::loadingClip, nullptr},
     };
     for (const float volume : {1.0f, 0.0f}) {  // switched off: the same plays and lines

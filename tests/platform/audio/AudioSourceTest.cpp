@@ -176,7 +176,9 @@ TEST_F(AudioSources, ListenerVolumeZeroStillPlaysAndReports) {
     const struct {
         float set;
         float heard;
-    } cases[] = {{0.25f, 0.25f}, {2.0f, 1.0f}, {-1.0f, 0.0f},
+    } cases[] = {{0.25f, 0.25f},
+                 {2.0f, 1.0f},
+                 {-1.0f, 0.0f},
                  {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const auto& c : cases) {
         audio().setListenerVolume(c.set);

@@ -219,9 +219,9 @@ TEST_F(Lifecycle, LoadingReplacesTheSceneButKeepsPersistentObjects) {
     EXPECT_EQ(gone, nullptr);
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->activeInHierarchy());
-    EXPECT_THAT(take(), ElementsAre("a1:disable", "a2:disable", "a1child:disable", "a1:destroy",
-                                    "a2:destroy", "a1child:destroy", "other:create",
-                                    "other:enable"));
+    EXPECT_THAT(take(),
+                ElementsAre("a1:disable", "a2:disable", "a1child:disable", "a1:destroy",
+                            "a2:destroy", "a1child:destroy", "other:create", "other:enable"));
     engine_.loadScene(1);
     frames(1);
     EXPECT_EQ(engine_.activeScene()->name(), "lifecycle_b");
@@ -245,9 +245,9 @@ TEST_F(Lifecycle, RegistrationPolicies) {
         bool secondTaken;
         bool secondObjectSurvives;
     };
-    for (const Case c : {Case{Policy::LastCreatedWins, true, true},
-                         Case{Policy::KeepFirstWhileLive, false, true},
-                         Case{Policy::KeepFirstDestroyNewcomer, false, false}}) {
+    for (const Case c :
+         {Case{Policy::LastCreatedWins, true, true}, Case{Policy::KeepFirstWhileLive, false, true},
+          Case{Policy::KeepFirstDestroyNewcomer, false, false}}) {
         Service::instance = nullptr;
         engine::SceneObject& a = object("a");
         a.setActive(false);

@@ -93,7 +93,7 @@ TEST_F(Store, ReadsFollowTheTypeOfTheLastWriteInMemoryOnFileAndAfterReopen) {
         const char* what;
         Write write;
         const char* key;
-        int asInt;  // read with default 7
+        int asInt;             // read with default 7
         std::string asString;  // read with default "d"
         bool has;
     };

@@ -12,7 +12,7 @@ using input::TouchPhase;
 using vehicle::VehicleCamera;
 
 class CameraTest : public VehicleFixture {
-  protected:
+protected:
     CameraTest() {
         vehicles().setHooks(hooks_);
         engine::SceneObject& o = object("Camera");

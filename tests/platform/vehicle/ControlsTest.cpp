@@ -23,7 +23,7 @@ constexpr engine::Vec2 kRight{320, 140};
 constexpr engine::Vec2 kWheel{220, 200};
 
 class ControlsTest : public VehicleFixture {
-  protected:
+protected:
     ControlsTest() {
         vehicles().setHooks(hooks_);
         canvas_ = &engine_.instantiatePrefab("vehicle/controls");

@@ -10,7 +10,7 @@ namespace {
 using vehicle::VehicleController;
 
 class HooksTest : public VehicleFixture {
-  protected:
+protected:
     HooksTest() { vehicles().setHooks(hooks_); }
 
     std::shared_ptr<RecordingHooks> hooks_ = std::make_shared<RecordingHooks>();

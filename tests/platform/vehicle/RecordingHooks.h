@@ -10,7 +10,7 @@ namespace vehicle_test {
 
 /// Game hooks that record their calls and answer as a test sets them.
 class RecordingHooks : public vehicle::VehicleHooks {
-  public:
+public:
     struct MotorCall {
         std::size_t wheel;
         float torque;

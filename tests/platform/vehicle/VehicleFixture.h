@@ -27,7 +27,7 @@ inline constexpr int kStepsPerSecond = 50;
 /// Touches reported for the next frame's input step, as the headless runner does: applied
 /// after the Input service has aged last frame's touches, so their movement is seen.
 class TouchScript : public engine::EngineSystem {
-  public:
+public:
     explicit TouchScript(input::Input& input) : input_(input) {}
     void queue(input::TouchUpdate update) { queued_.push_back(update); }
     void input() override {
@@ -35,7 +35,7 @@ class TouchScript : public engine::EngineSystem {
         queued_.clear();
     }
 
-  private:
+private:
     input::Input& input_;
     std::vector<input::TouchUpdate> queued_;
 };
@@ -43,7 +43,7 @@ class TouchScript : public engine::EngineSystem {
 /// An engine with every module the cars use, the test ground (tests/content/vehicle) and the
 /// test car dropped onto it.
 class VehicleFixture : public testing_support::EngineFixture {
-  protected:
+protected:
     VehicleFixture() {
         physics::installPhysics(engine_);
         ui::installUi(engine_);
@@ -99,7 +99,7 @@ class VehicleFixture : public testing_support::EngineFixture {
         return car.wheelCount() > 0;
     }
 
-  private:
+private:
     TouchScript touches_{engine_.service<input::Input>()};
     bool groundMade_ = false;
 };
