@@ -121,10 +121,6 @@ TEST(CommandLine, DataDirKeepsTheStoreAcrossRunsAndHeadlessWithoutItTouchesNoSto
     EXPECT_TRUE(std::filesystem::is_empty(player.path()));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(CommandLine, SoundLinesNameTheClipAndSourceFieldsBeforeTheOperationsLog) {
     const std::string script = writeScript("sounds.json", R"({
         "scene": "sound_manager",
@@ -158,10 +154,6 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
             R"("values": {"GamePrefs.ControlTypeIndex": 0, "MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "TouchArea.ControlsPressed": null, "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0, "player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard"})"));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
     const std::string script = writeScript("touch.json", R"({
         "scene": "touch_ui",
@@ -191,10 +183,6 @@ TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
                     R"({"steps": [{"touch": [{"id": 1, "x": 1, "y": 1, "phase": "tapped"}]}]})");
     EXPECT_EQ(runProgram("--headless --script " + bad).code, 2);
 }
-
-}  // namespace
-
-namespace {
 
 TEST(CommandLine, TheTestCarDrivesBrakesAndReversesThroughTheDriveStep) {
     const std::string script = writeScript("drive.json", R"({

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "ui/PointerHandler.h"
+
+namespace vehicle {
+
+/// An on-screen control that counts as held while any pointer presses it (pedals, arrow
+/// buttons). A hidden or disabled control forgets its presses.
+class HeldControl : public engine::Component, public ui::PointerHandler {
+public:
+    bool isPressed() const { return !pointers_.empty(); }
+
+    void onPointerDown(const ui::PointerEvent& event) override;
+    void onPointerUp(const ui::PointerEvent& event) override;
+    void onDisable() override;
+
+private:
+    std::vector<int> pointers_;
+};
+
+}  // namespace vehicle
