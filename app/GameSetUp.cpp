@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "animation/AnimationModule.h"
 #include "audio/Audio.h"
 #include "audio/AudioModule.h"
 #include "engine/Engine.h"
@@ -63,6 +64,7 @@ void installEverything(engine::Engine& engine, engine::StateValues& values) {
     render::installRender(engine);
     physics::installPhysics(engine);
     vehicle::installVehicle(engine);
+    animation::installAnimation(engine);
     describePlatformValues(values);
     game::installGame(engine, values);
 }

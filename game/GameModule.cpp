@@ -1,20 +1,31 @@
 #include "game/GameModule.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/audio/SoundManager.h"
+#include "game/cameras/CamerasModule.h"
+#include "game/cameras/LC_Cam.h"
+#include "game/levelobjects/LevelObjectsModule.h"
 #include "game/menu/MenuLoading.h"
 #include "game/menu/lvlSelection.h"
+#include "game/play/AutopilotRoute.h"
 #include "game/play/GameController.h"
 #include "game/play/GamePrefs.h"
+#include "game/play/LevelHandler.h"
+#include "game/play/LookAtObj.h"
 #include "game/vehicle/CarHandler.h"
 #include "game/vehicle/CarLights.h"
 #include "game/vehicle/ControlsStyleSwitch.h"
 #include "game/vehicle/MobileEditorControlsHandler.h"
 #include "game/vehicle/StuntVehicleHooks.h"
 #include "game/vehicle/TouchArea.h"
+#include "ui/Text.h"
 #include "vehicle/Vehicles.h"
 
 namespace game {
@@ -38,8 +49,24 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("PlayCheckpointSound", &SoundManager::PlayCheckpointSound)
         .operation("PlayCoinCounterSound", &SoundManager::PlayCoinCounterSound)
         .operation("PlayLoadingSound", &SoundManager::PlayLoadingSound);
-    registry.add<GameController>("GameController");
-    registry.add<CarHandler>("CarHandler").operation("RemoveForce", &CarHandler::RemoveForce);
+    registry.add<GameController>("GameController")
+        .operation("StartIntro", &GameController::StartIntro)
+        .operation("HideHelp", &GameController::HideHelp)
+        .operation("EnableCanvus", &GameController::EnableCanvus)
+        .operation("ShowCompletePage", &GameController::ShowCompletePage)
+        .operation("ShowFailPage", &GameController::ShowFailPage)
+        .operation("ShowPreLevelFailPage", &GameController::ShowPreLevelFailPage)
+        .operation("SuccessEvent", &GameController::SuccessEvent)
+        .operation("ResetCarProperties", &GameController::ResetCarProperties);
+    registry.add<LevelHandler>("LevelHandler");
+    registry.add<LookAtObj>("LookAtObj");
+    registry.add<AutopilotRoute>("AutopilotRoute");
+    registry.add<CarHandler>("CarHandler")
+        .operation("SetKinematicTrue", &CarHandler::SetKinematicTrue)
+        .operation("RemoveFreez", &CarHandler::RemoveFreez)
+        .operation("EnableCoinAgain", &CarHandler::EnableCoinAgain)
+        .operation("RemoveMoveCam", &CarHandler::RemoveMoveCam)
+        .operation("RemoveForce", &CarHandler::RemoveForce);
     registry.add<CarLights>("CarLights");
     registry.add<TouchArea>("TouchArea");
     registry.add<MobileEditorControlsHandler>("MobileEditorControlsHandler")
@@ -50,7 +77,63 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("ChangeControls", &ControlsStyleSwitch::ChangeControls);
 }
 
+/// A value of the first live component of type T, null without one.
+template <class T, class Read>
+engine::StateValues::Reader ofLive(Read read) {
+    return [read](engine::Engine& e) -> json {
+        T* live = e.findComponent<T>();
+        return live ? json(read(*live)) : json();
+    };
+}
+
+/// An object reference as the transcript shows it: whether it is shown, null when it is none.
+json shownOrNone(const engine::Ref<engine::SceneObject>& object) {
+    return object ? json(object->activeInHierarchy()) : json();
+}
+
+void describeLevelValues(engine::StateValues& values) {
+    values.add("GameController.currentLevelNumber",
+               ofLive<GameController>([](GameController& c) { return c.currentLevelNumber; }));
+    values.add("GameController.currentCarNumber",
+               ofLive<GameController>([](GameController& c) { return c.currentCarNumber; }));
+    values.add("GameController.isLevelComplete",
+               ofLive<GameController>([](GameController& c) { return c.isLevelComplete; }));
+    values.add("GameController.isLevelFail",
+               ofLive<GameController>([](GameController& c) { return c.isLevelFail; }));
+    values.add("GameController.collectedCoins",
+               ofLive<GameController>([](GameController& c) { return c.collectedCoins; }));
+    values.add("GameController.IsGameStarted", ofLive<GameController>([](GameController&) {
+                   return GameController::IsGameStarted;
+               }));
+    values.add("GameController.timerText", ofLive<GameController>([](GameController& c) {
+                   return c.timerText ? json(c.timerText->text()) : json();
+               }));
+    values.add("GameController.LastSavePointTransform",
+               ofLive<GameController>([](GameController& c) {
+                   return c.LastSavePointTransform ? json(true) : json();
+               }));
+    using Page = engine::Ref<engine::SceneObject> GameController::*;
+    const std::vector<std::pair<std::string, Page>> pages = {
+        {"levelCompletePage", &GameController::levelCompletePage},
+        {"PreLevelCompletePage", &GameController::PreLevelCompletePage},
+        {"levelFailPage", &GameController::levelFailPage},
+        {"pausePage", &GameController::pausePage},
+        {"settingspage", &GameController::settingspage},
+        {"preLevelFailPage", &GameController::preLevelFailPage},
+        {"HelpObj", &GameController::HelpObj},
+        {"Chnacepopup", &GameController::Chnacepopup},
+    };
+    for (const auto& [name, page] : pages)
+        values.add("GameController." + name, ofLive<GameController>([page](GameController& c) {
+                       return shownOrNone(c.*page);
+                   }));
+    values.add("CarHandler.Infaill",
+               ofLive<CarHandler>([](CarHandler&) { return CarHandler::Infaill; }));
+    values.add("LC_Cam.moveCam", ofLive<LC_Cam>([](LC_Cam& c) { return c.moveCam; }));
+}
+
 void describeValues(engine::StateValues& values) {
+    describeLevelValues(values);
     values.add("MenuLoading.MenuScene",
                [](engine::Engine&) { return json(MenuLoading::MenuScene); });
     values.add("MenuLoading.IngameScene",
@@ -75,6 +158,8 @@ void describeValues(engine::StateValues& values) {
 
 void installGame(engine::Engine& engine, engine::StateValues& values) {
     registerComponents(engine.registry());
+    registerCameras(engine.registry());
+    registerLevelObjects(engine.registry());
     describeValues(values);
     engine.service<vehicle::Vehicles>().setHooks(std::make_shared<StuntVehicleHooks>());
 }

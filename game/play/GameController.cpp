@@ -1,10 +1,51 @@
 #include "game/play/GameController.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "animation/Animator.h"
+#include "audio/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Instance.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "game/audio/SoundManager.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/lvlSelection.h"
+#include "game/play/LevelHandler.h"
+#include "game/play/LookAtObj.h"
+#include "game/play/SavedProgress.h"
+#include "game/vehicle/MobileEditorControlsHandler.h"
+#include "physics/Rigidbody.h"
 #include "render/Camera.h"
+#include "store/KeyValueStore.h"
+#include "ui/Image.h"
+#include "ui/Sprite.h"
+#include "ui/Text.h"
+#include "vehicle/VehicleCamera.h"
+#include "vehicle/VehicleController.h"
 
 namespace game {
+
+namespace {
+
+void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+    if (engine::SceneObject* o = object.get()) o->setActive(active);
+}
+
+void trigger(const engine::Ref<animation::Animator>& animator, std::string_view name) {
+    if (animation::Animator* a = animator.get()) a->SetTrigger(name);
+}
+
+/// The entry for a 1-based number, none when the number is outside the list.
+engine::SceneObject* numbered(const std::vector<engine::Ref<engine::SceneObject>>& list,
+                              int number) {
+    if (number < 1 || static_cast<std::size_t>(number) > list.size()) return nullptr;
+    return list[static_cast<std::size_t>(number - 1)].get();
+}
+
+}  // namespace
 
 GameController* GameController::Instance() {
     return engine::lookupInstance(_instance);
@@ -12,11 +53,216 @@ GameController* GameController::Instance() {
 
 void GameController::reflect(engine::FieldVisitor& v) {
     v.field("mainCam", mainCam);
+    v.field("levelCompletePage", levelCompletePage);
+    v.field("PreLevelCompletePage", PreLevelCompletePage);
+    v.field("levelFailPage", levelFailPage);
+    v.field("pausePage", pausePage);
+    v.field("settingspage", settingspage);
+    v.field("preLevelFailPage", preLevelFailPage);
+    v.field("HelpObj", HelpObj);
+    v.field("Chnacepopup", Chnacepopup);
+    v.field("CurntlvlTxt", CurntlvlTxt);
+    v.field("allCars", allCars);
+    v.field("allLevels", allLevels);
+    v.field("timerText", timerText);
+    v.field("vehicleCamera", vehicleCamera);
+    v.field("canvusObj", canvusObj);
+    v.field("stars", stars);
+    v.field("starSprite", starSprite);
+    v.field("collectedCoinsTxt", collectedCoinsTxt);
+    v.field("starsParent", starsParent);
+    v.field("coinsParent", coinsParent);
+    v.field("screenFader", screenFader);
+    v.field("screenFader2", screenFader2);
+    v.field("pauseBtn", pauseBtn);
+    v.field("settingsBtn", settingsBtn);
+    v.field("introNums", introNums);
+    v.field("IntroCam", IntroCam);
+    v.field("IntroCamPos", IntroCamPos);
 }
 
 void GameController::onCreate() {
     IsGameStarted = false;
     engine::registerInstance(_instance, *this, engine::RegistrationPolicy::LastCreatedWins);
+}
+
+void GameController::onFirstFrame() {
+    skiplvlbool = false;
+    currentLevelNumber = lvlSelection::lvnum;
+    currentCarNumber = lvlSelection::carNum;
+    if (!setUpLevel()) {
+        leaveForMenu();
+        return;
+    }
+    start("StartIntro");
+}
+
+bool GameController::setUpLevel() {
+    engine::SceneObject* car = numbered(allCars, currentCarNumber);
+    engine::SceneObject* level = numbered(allLevels, currentLevelNumber);
+    if (!car || !level) {
+        engine::log("no level " + std::to_string(currentLevelNumber) + " with car " +
+                    std::to_string(currentCarNumber) + " in this scene");
+        return false;
+    }
+    for (const auto& each : allCars) setActive(each, false);
+    car->setActive(true);
+    currentCar = car;
+    if (CurntlvlTxt) CurntlvlTxt->setText("关卡" + std::to_string(currentLevelNumber));
+    engine().instantiate(*level, level->parent()).setActive(true);
+    if (!LevelHandler::Instance() || !LevelHandler::Instance()->startPoint) {
+        engine::log("level " + std::to_string(currentLevelNumber) + " has no start point");
+        return false;
+    }
+    if (vehicleCamera) vehicleCamera->setTarget(car->getComponent<vehicle::VehicleController>());
+    placeCarAtStart();
+    carRgb = car->getComponent<physics::Rigidbody>();
+    setActive(starsParent, true);
+    setActive(coinsParent, false);
+    hideLevelChrome();
+    return true;
+}
+
+void GameController::placeCarAtStart() {
+    const engine::Transform& start = LevelHandler::Instance()->startPoint->transform();
+    engine::Transform& car = currentCar->transform();
+    car.setPosition(start.position());
+    car.setRotation(start.rotation());
+}
+
+void GameController::hideLevelChrome() {
+    if (CurntlvlTxt && CurntlvlTxt->object().parent())
+        CurntlvlTxt->object().parent()->setActive(false);
+    setActive(pauseBtn, false);
+    setActive(settingsBtn, false);
+}
+
+void GameController::leaveForMenu() {
+    engine().setTimeScale(1.0);
+    engine().loadScene(MenuLoading::MenuScene);
+}
+
+engine::Sequence GameController::StartIntro() {
+    const int shot = IntroNumm;
+    trigger(screenFader, "fadeinout");
+    LookAtObj* camera = IntroCam.get();
+    if (shot >= kIntroShots) {
+        if (camera) camera->object().setActive(false);
+        co_await engine::seconds(kIntroTail);
+        co_await endIntro();
+        co_return;
+    }
+    const auto index = static_cast<std::size_t>(shot);
+    if (camera) {
+        camera->object().setActive(true);
+        camera->MyTarget = currentCar;
+    }
+    SoundManager* sounds = SoundManager::instance.get();
+    if (sounds && sounds->audio2Src && index < sounds->startsnd.size())
+        sounds->audio2Src->playOneShot(sounds->startsnd[index]);
+    co_await engine::seconds(kIntroShotLead);
+    engine::SceneObject* overlay =
+        introNums && index < introNums->childCount() ? &introNums->child(index) : nullptr;
+    if (camera && index < IntroCamPos.size() && IntroCamPos[index])
+        camera->transform().setPosition(IntroCamPos[index]->transform().position());
+    if (overlay) overlay->setActive(true);
+    co_await engine::seconds(kIntroShotHold);
+    if (overlay) overlay->setActive(false);
+    IntroNumm = shot + 1;
+    start("StartIntro");
+}
+
+engine::Sequence GameController::endIntro() {
+    if (currentLevelNumber != 1) IsGameStarted = true;
+    if (MobileEditorControlsHandler* controls = MobileEditorControlsHandler::mee.get())
+        controls->AutoChange();
+    if (CurntlvlTxt && CurntlvlTxt->object().parent())
+        CurntlvlTxt->object().parent()->setActive(true);
+    setActive(pauseBtn, true);
+    setActive(settingsBtn, true);
+    if (currentLevelNumber != 1) co_return;
+    co_await engine::seconds(kHelpDelay);
+    setActive(HelpObj, true);
+}
+
+void GameController::onUpdate() {
+    if (IsGameStarted) StartLevelTimer();
+}
+
+void GameController::StartLevelTimer() {
+    Ltimer += engine().realFrameTime();
+    if (timerText) timerText->setText(timerCaption(Ltimer));
+}
+
+std::string GameController::timerCaption(double seconds) {
+    const long long milliseconds = std::llround(seconds * 1000.0);
+    const long long whole = milliseconds / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", (whole / 60) % 60, whole % 60);
+    return text;
+}
+
+void GameController::HideHelp() {
+    setActive(HelpObj, false);
+    IsGameStarted = true;
+}
+
+void GameController::EnableCanvus() {
+    if (canvusObj && !canvusObj->activeInHierarchy()) canvusObj->setActive(true);
+}
+
+engine::Sequence GameController::ShowCompletePage(float waitTime) {
+    (void)waitTime;  // the page's timing is fixed
+    SoundManager* sounds = SoundManager::instance.get();
+    if (sounds) sounds->PlayLevelComplete2Sound();
+    co_await engine::seconds(0.1);
+    setActive(PreLevelCompletePage, true);
+    co_await engine::seconds(1.8);
+    co_await engine::seconds(0.3);
+    setActive(levelCompletePage, true);
+    setActive(PreLevelCompletePage, false);
+    if ((sounds = SoundManager::instance.get())) sounds->PlayLevelCompleteSound();
+    SavedProgress::unlockAfter(engine().service<store::KeyValueStore>(), currentLevelNumber);
+}
+
+engine::Sequence GameController::ShowFailPage(float waitTime) {
+    if (isLevelComplete || isLevelFail) co_return;
+    co_await engine::seconds(waitTime);
+    setActive(levelFailPage, true);
+    if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayLevelFailSound();
+    isLevelFail = true;
+}
+
+engine::Sequence GameController::ShowPreLevelFailPage(float waitTime) {
+    if (isLevelComplete) co_return;
+    co_await engine::seconds(waitTime);
+    SoundManager* sounds = SoundManager::instance.get();
+    if (sounds) sounds->PlayLevelpreFailSound();
+    setActive(preLevelFailPage, true);
+    if (sounds) sounds->PlayLevelCompleteSound();
+}
+
+void GameController::SuccessEvent() {
+    setActive(preLevelFailPage, false);
+    setActive(Chnacepopup, false);
+    if (!currentCar || !LastSavePointTransform) return;
+    const engine::Transform& savePoint = LastSavePointTransform->transform();
+    engine::Transform& car = currentCar->transform();
+    car.setPosition(savePoint.position() + engine::Vec3{0.0f, 2.0f, 0.0f});
+    car.setRotation(savePoint.rotation());
+    carRgb = currentCar->getComponent<physics::Rigidbody>();
+    if (physics::Rigidbody* body = carRgb.get()) {
+        body->setVelocity({});
+        body->setAngularVelocity({});
+        body->setUseGravity(false);
+        body->setKinematic(false);
+    }
+    schedule("ResetCarProperties", 0.1, [this] { ResetCarProperties(); });
+}
+
+void GameController::ResetCarProperties() {
+    if (!currentCar) return;
+    if (auto* body = currentCar->getComponent<physics::Rigidbody>()) body->setUseGravity(true);
 }
 
 }  // namespace game

@@ -1,0 +1,16 @@
+#include "animation/AnimationModule.h"
+
+#include "animation/AnimationClip.h"
+#include "animation/Animations.h"
+#include "animation/Animator.h"
+#include "engine/Engine.h"
+
+namespace animation {
+
+void installAnimation(engine::Engine& engine) {
+    engine.registry().add<Animator>("Animator");
+    engine.assets().addLoader<AnimationClip>(&AnimationClip::load);
+    engine.service<Animations>();
+}
+
+}  // namespace animation
