@@ -56,6 +56,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("ShowCompletePage", &GameController::ShowCompletePage)
         .operation("ShowFailPage", &GameController::ShowFailPage)
         .operation("ShowPreLevelFailPage", &GameController::ShowPreLevelFailPage)
+        .operation("AddStarAnim", &GameController::AddStarAnim)
         .operation("SuccessEvent", &GameController::SuccessEvent)
         .operation("ResetCarProperties", &GameController::ResetCarProperties);
     registry.add<LevelHandler>("LevelHandler");

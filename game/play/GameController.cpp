@@ -242,6 +242,12 @@ engine::Sequence GameController::ShowPreLevelFailPage(float waitTime) {
     if (sounds) sounds->PlayLevelCompleteSound();
 }
 
+void GameController::AddStarAnim(int starIndex) {
+    if (starIndex < 0 || static_cast<std::size_t>(starIndex) >= stars.size()) return;
+    if (ui::Image* star = stars[static_cast<std::size_t>(starIndex)].get())
+        star->setSprite(starSprite);
+}
+
 void GameController::SuccessEvent() {
     setActive(preLevelFailPage, false);
     setActive(Chnacepopup, false);

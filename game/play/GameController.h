@@ -115,6 +115,8 @@ public:
     engine::Sequence ShowCompletePage(float waitTime);
     engine::Sequence ShowFailPage(float waitTime);
     engine::Sequence ShowPreLevelFailPage(float waitTime);
+    /// Shows star `starIndex` of the complete page as filled.
+    void AddStarAnim(int starIndex);
     /// Puts the car back, at rest, 2 units above the last save point.
     void SuccessEvent();
     /// Gravity back on for the car after its put-back.

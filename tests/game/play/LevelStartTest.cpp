@@ -11,6 +11,7 @@
 #include "game/vehicle/CarHandler.h"
 #include "game/vehicle/MobileEditorControlsHandler.h"
 #include "play/LevelFixture.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleController.h"
@@ -182,6 +183,17 @@ TEST_F(LevelStart, TheIntroCameraLooksAtTheCarAndBacksAwayEveryFrame) {
     EXPECT_GT(glm::dot(camera.transform().forward(), toCar), 0.9999f);
     frames(kIntroEndFrame);
     EXPECT_FALSE(camera.activeInHierarchy());
+}
+
+TEST_F(LevelStart, AStarOfTheCompletePageIsFilledByItsIndex) {
+    startLevel(2, 1);
+    frames(1);
+    GameController& c = controller();
+    ASSERT_NE(c.starSprite, nullptr);
+    for (int index : {-1, 2}) c.AddStarAnim(index);  // no such star: nothing changes
+    c.AddStarAnim(1);
+    EXPECT_EQ(c.stars[0]->sprite(), nullptr);
+    EXPECT_EQ(c.stars[1]->sprite(), c.starSprite);
 }
 
 TEST_F(LevelStart, LookAtObjWithoutATargetStaysPut) {
