@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "Autopilot.h"
 #include "Script.h"
 #include "TemporaryDirectory.h"
 #include "Transcript.h"
@@ -21,6 +22,8 @@
 #include "engine/FieldFinder.h"
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/lvlSelection.h"
 #include "input/Input.h"
 #include "store/KeyValueStore.h"
 #include "vehicle/Vehicles.h"
@@ -110,6 +113,10 @@ public:
 
 private:
     int runSteps() {
+        if (options_.levelChoice) {
+            game::lvlSelection::lvnum = options_.levelChoice->level;
+            game::lvlSelection::carNum = options_.levelChoice->car;
+        }
         std::size_t i = 0;
         // Steps before the first one that advances time take effect before the scene loads.
         for (; i < script_.steps.size() && !script_.steps[i].advancesTime(); ++i) {
@@ -137,7 +144,9 @@ private:
 
     bool startFirstScene() {
         std::string name;
-        if (script_.scene) {
+        if (options_.levelChoice) {
+            name = game::MenuLoading::IngameScene;
+        } else if (script_.scene) {
             name = *script_.scene;
         } else if (!engine_->buildScenes().empty()) {
             name = engine_->buildScenes().front();
@@ -228,7 +237,10 @@ private:
 
     // --- steps that take effect in the input step
 
-    void input() override { runQueued(); }
+    void input() override {
+        runQueued();
+        driveAutopilot();
+    }
 
     void runQueued() {
         auto queue = std::move(queue_);
@@ -255,7 +267,19 @@ private:
                     writeStore(step);
                     return;
                 case Step::Kind::Drive:
+                    // The level may have ended since the autopilot last looked.
+                    if (autopilot_ && autopilot_->finished()) stopAutodrive();
+                    if (autopilot_) {
+                        failure_ = Failure{kBadScript, "step " + std::to_string(step.number) +
+                                                           " (drive): the autopilot is driving; "
+                                                           "turn autodrive off first"};
+                        return;
+                    }
                     engine_->service<vehicle::Vehicles>().drive(step.gas, step.brake, step.steer);
+                    return;
+                case Step::Kind::Autodrive:
+                    if (!step.autodrive) return stopAutodrive();
+                    if (!autopilot_) autopilot_.emplace(*engine_);
                     return;
                 case Step::Kind::Touch:
                     engine_->service<input::Input>().applyTouches(step.touches);
@@ -267,6 +291,31 @@ private:
             failure_ = Failure{kBadScript, "step " + std::to_string(step.number) + " (" +
                                                step.describe() + "): " + e.what()};
         }
+    }
+
+    // --- the autopilot
+
+    /// Once autodrive is on, the autopilot owns the car's inputs until it is turned off or
+    /// the level it drives ends or goes away.
+    void driveAutopilot() {
+        if (!autopilot_ || failure_) return;
+        switch (autopilot_->step()) {
+            case Autopilot::Status::Finished:
+                return stopAutodrive();
+            case Autopilot::Status::NoRoute:
+                failure_ =
+                    Failure{kBadScript, "autodrive: the level in play has no AutopilotRoute"};
+                return;
+            case Autopilot::Status::Waiting:
+            case Autopilot::Status::Driving:
+                return;
+        }
+    }
+
+    void stopAutodrive() {
+        if (!autopilot_) return;
+        autopilot_.reset();
+        engine_->service<vehicle::Vehicles>().stopDriving();
     }
 
     void stepFailed(const Step& step, const std::string& why) {
@@ -476,6 +525,7 @@ private:
     engine::StateValues values_;
     std::vector<const Step*> queue_;
     std::optional<Failure> failure_;
+    std::optional<Autopilot> autopilot_;
     std::optional<std::string> watchedLine_;
     int watchedCount_ = 0;
     std::vector<std::string> startedScenes_;

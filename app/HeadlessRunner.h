@@ -14,6 +14,12 @@ class StateValues;
 
 namespace app {
 
+/// A level and car chosen on the command line (1-based, as the menu numbers them).
+struct LevelChoice {
+    int level = 1;
+    int car = 1;
+};
+
 struct RunnerOptions {
     std::filesystem::path contentDir;
     /// The store's directory; empty: a fresh temporary one, deleted when the run ends, so a
@@ -21,6 +27,8 @@ struct RunnerOptions {
     std::filesystem::path dataDir;
     /// Overrides the script's seed.
     std::optional<std::uint64_t> seed;
+    /// Chooses this level and car and starts in the level scene instead of the script's scene.
+    std::optional<LevelChoice> levelChoice;
     /// Registers the component types and state values of the game on a new engine.
     std::function<void(engine::Engine&, engine::StateValues&)> setUp;
 };

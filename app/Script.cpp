@@ -165,6 +165,11 @@ Step parseStep(const json& s, int number) {
         step.gas = input("gas", 0.0);
         step.brake = input("brake", 0.0);
         step.steer = input("steer", -1.0);
+    } else if (s.contains("autodrive")) {
+        onlyKeys(s, {"autodrive"}, where);
+        if (!s["autodrive"].is_boolean()) fail(where + ": autodrive must be true or false");
+        step.kind = Step::Kind::Autodrive;
+        step.autodrive = s["autodrive"].get<bool>();
     } else if (s.contains("touch")) {
         onlyKeys(s, {"touch"}, where);
         step.kind = Step::Kind::Touch;
@@ -206,6 +211,8 @@ std::string Step::describe() const {
             return "touch";
         case Kind::Drive:
             return "drive";
+        case Kind::Autodrive:
+            return "autodrive";
     }
     return "step";
 }

@@ -31,7 +31,8 @@ struct Step {
         Snapshot,
         Store,
         Touch,
-        Drive
+        Drive,
+        Autodrive
     };
 
     Kind kind = Kind::Frames;
@@ -48,6 +49,7 @@ struct Step {
     float gas = 0.0f;                               ///< drive
     float brake = 0.0f;
     float steer = 0.0f;
+    bool autodrive = false;  ///< autodrive: on or off
 
     bool advancesTime() const {
         return kind == Kind::Frames || kind == Kind::Seconds || kind == Kind::UntilLog ||

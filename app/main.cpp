@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,13 @@ int main(int argc, char** argv) {
                    "store directory (default: the player's own store; with --headless a fresh "
                    "temporary one, deleted at exit)");
     auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator");
+    int level = 0;
+    int car = 1;
+    auto* levelOption = cli.add_option("--level", level, "start straight in this level (1-based)")
+                            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    cli.add_option("--car", car, "the car to drive in it (1-based, default 1)")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->needs(levelOption);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -65,5 +73,6 @@ int main(int argc, char** argv) {
     // Playing (not --headless) keeps the player's progress; the window build will do the same.
     if (dataDir.empty() && !headless) options.dataDir = store::KeyValueStore::defaultDataDir();
     if (*seedOption) options.seed = seed;
+    if (*levelOption) options.levelChoice = app::LevelChoice{level, car};
     return app::runHeadless(script, options, std::cout, std::cerr);
 }

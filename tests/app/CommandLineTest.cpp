@@ -148,10 +148,21 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
     const std::string script = writeScript("values.json", R"({"scene": ""})");
     const Output out = runProgram("--headless --script " + script);
     ASSERT_EQ(out.code, 0) << out.text;
+    // Values sorted by key; the pieces of the game add their own among them.
     EXPECT_THAT(
         out.text,
         ::testing::HasSubstr(
-            R"("values": {"GamePrefs.ControlTypeIndex": 0, "MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu", "TouchArea.ControlsPressed": null, "audio.listenerVolume": 1.0, "lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0, "player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard"})"));
+            R"("MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu")"));
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("GamePrefs.ControlTypeIndex": 0)"));
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("audio.listenerVolume": 1.0)"));
+    EXPECT_THAT(
+        out.text,
+        ::testing::HasSubstr(
+            R"("lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0)"));
+    EXPECT_THAT(
+        out.text,
+        ::testing::HasSubstr(
+            R"("player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard")"));
 }
 
 TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
@@ -182,6 +193,35 @@ TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {
         writeScript("badtouch.json",
                     R"({"steps": [{"touch": [{"id": 1, "x": 1, "y": 1, "phase": "tapped"}]}]})");
     EXPECT_EQ(runProgram("--headless --script " + bad).code, 2);
+}
+
+TEST(CommandLine, LevelAndCarAreChosenAndTheLevelSceneStartsInsteadOfTheScripts) {
+    const std::string script = writeScript("choose.json", R"({"scene": "startup"})");
+    for (const std::string mode : {"--headless ", ""}) {
+        const Output out = runProgram(mode + "--level 3 --car 2 --script " + script);
+        ASSERT_EQ(out.code, 0) << out.text;
+        EXPECT_THAT(out.text,
+                    ::testing::StartsWith(R"({"frame": 0, "time": 0.000000, "realtime": 0.000000, )"
+                                          R"("scene": "Ingame_samba-1", "index": 3})"));
+        EXPECT_THAT(out.text,
+                    ::testing::HasSubstr(R"("lvlSelection.carNum": 2, "lvlSelection.lvnum": 3)"));
+    }
+    EXPECT_THAT(runProgram("--headless --level 4 --script " + script).text,
+                ::testing::HasSubstr(R"("lvlSelection.carNum": 1, "lvlSelection.lvnum": 4)"));
+    for (const char* bad : {"--car 2", "--level 0", "--level 2 --car 0", "--level x"})
+        EXPECT_EQ(runProgram(std::string("--headless ") + bad).code, 2) << bad;
+}
+
+TEST(CommandLine, TheAutopilotDismissesTheHelpAndFinishesTheFirstLevel) {
+    const std::string script = writeScript("autodrive.json", R"({
+        "steps": [{"autodrive": true},
+                  {"until_value": {"GameController.isLevelComplete": true}, "timeout": 90},
+                  {"drive": {"brake": 1}}, {"frames": 1}]})");
+    const Output out = runProgram("--headless --level 1 --car 1 --script " + script, true);
+    // The finish ends the autopilot's turn: the drive step after it is a good one.
+    ASSERT_EQ(out.code, 0) << out.text;
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("GameController.HelpObj": false)"));
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("GameController.isLevelFail": false)"));
 }
 
 TEST(CommandLine, TheTestCarDrivesBrakesAndReversesThroughTheDriveStep) {

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Writes the level scene, content/scenes/Ingame_samba-1.json.
+
+The scene holds every car and every level template (all inactive: the level controller
+activates the chosen car and plays a copy of the chosen template), the cameras, the sound
+manager, the pages and the driving controls. Levels are the content/levels/levelN.json files
+present, in number order; cars are content/cars/car1.json .. car10.json.
+
+Run from anywhere: python3 tools/levelscene/make_level_scene.py
+"""
+import json
+import re
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
+CARS = 10
+FADE_CLIP = "animations/fadeinout.json"
+STARS_CLIP = "animations/stars.json"
+
+
+def rect(size, offset=(0, 0), anchor=(0.5, 0.5)):
+    return {"type": "RectTransform", "size": list(size), "offset": list(offset),
+            "anchorMin": list(anchor), "anchorMax": list(anchor)}
+
+
+def image(color=(1, 1, 1, 1), sprite=None, raycast=True):
+    img = {"type": "Image", "color": list(color), "raycastTarget": raycast}
+    if sprite:
+        img["sprite"] = sprite
+    return img
+
+
+def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), active=True):
+    return {"name": name, "active": active, "components": [
+        rect(box, offset), {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
+
+
+def button(name, caption, offset, calls=(), box=(220, 80), color=(0.2, 0.55, 0.95, 1)):
+    return {"name": name, "components": [
+        rect(box, offset), image(color),
+        {"type": "Button", "onClick": [{"target": "GameController", "call": c} for c in calls]}],
+        "children": [text("Label", caption, 30, box=box)]}
+
+
+def switch(name, caption, style):
+    return {"name": name, "components": [
+        rect((360, 80), (0, 20)), image((0.3, 0.3, 0.35, 1)),
+        {"type": "Button", "onClick": [{"target": "GameController",
+                                        "call": "ControlsStyleSwitch.ChangeControls",
+                                        "arg": style}]}],
+        "children": [text("Label", caption, 30, box=(360, 80))]}
+
+
+def page(name, title, children, color=(0, 0, 0, 0.6)):
+    return {"name": name, "active": False,
+            "components": [rect((1280, 720)), image(color)],
+            "children": [text("Title", title, 54, offset=(0, 200), box=(800, 90))] + children}
+
+
+def fader(name):
+    return {"name": name, "components": [
+        rect((1280, 720)), image((0, 0, 0, 0), raycast=False),
+        {"type": "Animator", "triggers": ["fadeinout"], "clips": [FADE_CLIP]}]}
+
+
+def sound_manager():
+    clip = lambda name: f"sounds/{name}.wav"
+    return {
+        "name": "SoundManager",
+        "components": [{
+            "type": "SoundManager",
+            "audioSrc": "SoundManager/Main", "audio2Src": "SoundManager/Second",
+            "playAreaScr": "SoundManager/PlayArea",
+            "menuClip": clip("menu_music"), "buttonClip": clip("button"),
+            "playAreaClip": clip("play_music"), "winClip": clip("win"),
+            "failClip": clip("fail"), "fail2Clip": clip("fail2"),
+            "boosterClip": clip("booster"), "coinClip": clip("coin"), "starClip": clip("star"),
+            "countDownClip": clip("countdown"), "coundDownEndClip": clip("countdown_end"),
+            "checkPointClip": clip("checkpoint"), "coinCounterClip": clip("coin_counter"),
+            "loadingClip": clip("loading"),
+            "startsnd": [clip(f"intro{i}") for i in range(1, 5)],
+        }],
+        "children": [
+            {"name": "Main", "components": [{"type": "AudioSource", "playOnStart": False}]},
+            {"name": "Second", "components": [{"type": "AudioSource", "playOnStart": False}]},
+            {"name": "PlayArea", "components": [
+                {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
+                 "volume": 0.5}]},
+        ],
+    }
+
+
+def level_numbers():
+    numbers = []
+    for path in (CONTENT / "levels").glob("level*.json"):
+        match = re.fullmatch(r"level(\d+)\.json", path.name)
+        if match:
+            numbers.append(int(match.group(1)))
+    numbers.sort()
+    if numbers != list(range(1, len(numbers) + 1)):
+        raise SystemExit(f"level files must be numbered 1..N without gaps, found {numbers}")
+    return numbers
+
+
+def controller(levels):
+    pages = "Canvas/"
+    return {
+        "name": "GameController",
+        "components": [
+            {
+                "type": "GameController",
+                "mainCam": "MainCamera", "vehicleCamera": "MainCamera",
+                "levelCompletePage": pages + "LevelCompletePage",
+                "PreLevelCompletePage": pages + "PreLevelCompletePage",
+                "levelFailPage": pages + "LevelFailPage",
+                "pausePage": pages + "PausePage",
+                "settingspage": pages + "SettingsPage",
+                "preLevelFailPage": pages + "PreLevelFailPage",
+                "HelpObj": pages + "HelpObj",
+                "Chnacepopup": pages + "Chnacepopup",
+                "CurntlvlTxt": pages + "LevelCaption/Text",
+                "timerText": pages + "Timer",
+                "canvusObj": "Canvas",
+                "stars": [pages + f"LevelCompletePage/Stars/Star{i}" for i in range(1, 4)],
+                "starSprite": "textures/ui_star.png",
+                "collectedCoinsTxt": pages + "Coins/Count",
+                "starsParent": pages + "LevelCompletePage/Stars",
+                "coinsParent": pages + "Coins",
+                "screenFader": pages + "ScreenFader",
+                "screenFader2": pages + "ScreenFader2",
+                "pauseBtn": pages + "PauseButton",
+                "settingsBtn": pages + "SettingsButton",
+                "introNums": pages + "IntroNums",
+                "IntroCam": "IntroCamera",
+                "IntroCamPos": [f"IntroCamPositions/Shot{i}" for i in range(1, 5)],
+                "allCars": [f"Cars/Car{k}" for k in range(1, CARS + 1)],
+                "allLevels": [f"Levels/Level{n}" for n in levels],
+            },
+            {"type": "MobileEditorControlsHandler"},
+            {"type": "ControlsStyleSwitch", "SteerControl": "Canvas/SettingsPage/SteerControl",
+             "ButtonControl": "Canvas/SettingsPage/ButtonControl"},
+        ],
+    }
+
+
+def cameras():
+    shots = [(7, 3.5, -6), (-7, 2.5, 5), (5, 1.8, 12), (0, 6, -11)]
+    return [
+        {"name": "MainCamera", "position": [0, 4, -8], "components": [
+            {"type": "Camera", "fieldOfView": 60, "farPlane": 1500},
+            {"type": "VehicleCamera"},
+            {"type": "LC_Cam"}]},
+        {"name": "IntroCamera", "active": False, "position": list(shots[0]), "components": [
+            {"type": "Camera", "fieldOfView": 55, "depth": 1, "farPlane": 1500},
+            {"type": "LookAtObj"}]},
+        {"name": "IntroCamPositions", "children": [
+            {"name": f"Shot{i + 1}", "position": list(p)} for i, p in enumerate(shots)]},
+    ]
+
+
+def canvas():
+    white = "textures/ui_white.png"
+    stars = [{"name": f"Star{i}", "components": [
+        rect((110, 110), ((i - 2) * 140, 70)), image(sprite="textures/ui_star_empty.png")]}
+        for i in range(1, 4)]
+    complete = page("LevelCompletePage", "过关!", [
+        {"name": "Stars", "components": [
+            rect((500, 140), (0, 0)),
+            {"type": "Animator", "defaultClip": STARS_CLIP}],
+         "children": stars},
+        button("Next", "下一关", (160, -200)),
+        button("Home", "主页", (-160, -200)),
+    ])
+    fail = page("LevelFailPage", "失败了", [
+        button("Retry", "重试", (160, -160)),
+        button("Home", "主页", (-160, -160)),
+    ])
+    prefail = page("PreLevelFailPage", "继续吗?", [
+        text("Offer", "观看视频, 从存档点继续", 32, offset=(0, 60), box=(700, 60)),
+        {"name": "Fill", "components": [
+            rect((500, 30), (0, -20)), image((1, 0.8, 0.1, 1), sprite=white)]},
+        button("Continue", "继续", (160, -160)),
+        button("NoThanks", "不用了", (-160, -160)),
+    ])
+    pause = page("PausePage", "暂停", [
+        button("Resume", "继续", (0, 40)),
+        button("Home", "主页", (-160, -120)),
+        button("Retry", "重试", (160, -120)),
+    ])
+    # The steering switch shows the choice not in use: with arrows, a switch to the wheel.
+    settings = page("SettingsPage", "设置", [
+        button("Resume", "继续", (0, -160)),
+        switch("SteerControl", "换成方向盘", 0),
+        switch("ButtonControl", "换成按键", 1),
+    ])
+    help_page = page("HelpObj", "玩法", [
+        text("Gas", "右边踏板加速, 左边踏板刹车", 32, offset=(0, 60), box=(900, 60)),
+        text("Steer", "左下角控制方向, 冲过终点!", 32, offset=(0, 0), box=(900, 60)),
+        button("Ok", "知道了", (0, -160), calls=["GameController.HideHelp"]),
+    ])
+    intro = {"name": "IntroNums", "components": [rect((400, 200), (0, 120))],
+             "children": [text(f"Shot{i + 1}", caption, 110, box=(400, 200), active=False,
+                               color=(1, 0.85, 0.2, 1))
+                          for i, caption in enumerate(["3", "2", "1", "出发!"])]}
+    children = [
+        {"name": "LevelCaption", "components": [rect((260, 70), (0, 310)), image((0, 0, 0, 0.4))],
+         "children": [text("Text", "关卡", 40, box=(260, 70))]},
+        text("Timer", "0:00", 40, offset=(540, 310), box=(180, 70)),
+        {"name": "Coins", "components": [rect((200, 70), (-540, 310))],
+         "children": [text("Count", " 0", 40, box=(200, 70))]},
+        button("PauseButton", "暂停", (-560, 230), box=(120, 70)),
+        button("SettingsButton", "设置", (-420, 230), box=(120, 70)),
+        intro, help_page,
+        {"name": "Chnacepopup", "active": False, "components": [
+            rect((600, 100), (0, 150)), image((0, 0, 0, 0.6))],
+         "children": [text("Text", "回到存档点…", 40, box=(600, 100))]},
+        pause, settings, prefail, fail,
+        page("PreLevelCompletePage", "太棒了!", [], color=(0, 0, 0, 0)),
+        complete,
+        fader("ScreenFader"), fader("ScreenFader2"),
+    ]
+    return {"name": "Canvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 1}],
+        "children": children}
+
+
+def controls():
+    def pedal(name, offset):
+        return {"name": name, "components": [rect((160, 160), offset, (1, 0)),
+                                             image((1, 1, 1, 0.5)), {"type": "Pedal"}]}
+
+    def arrow(name, offset):
+        return {"name": name, "components": [rect((150, 150), offset, (0, 0)),
+                                             image((1, 1, 1, 0.5)), {"type": "SteerButton"}]}
+
+    return {"name": "Controls", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720]},
+        {"type": "OnScreenControls", "gasPedal": "Controls/Gas", "brakePedal": "Controls/Brake",
+         "leftButton": "Controls/Left", "rightButton": "Controls/Right",
+         "steeringWheel": "Controls/Wheel"}],
+        "children": [
+            {"name": "TouchArea", "components": [rect((1280, 720)), image((0, 0, 0, 0)),
+                                                 {"type": "TouchArea"}]},
+            pedal("Gas", (-120, 130)), pedal("Brake", (-310, 130)),
+            arrow("Left", (120, 120)), arrow("Right", (300, 120)),
+            {"name": "Wheel", "active": False, "components": [
+                rect((260, 260), (200, 170), (0, 0)), image((1, 1, 1, 0.5)),
+                {"type": "SteeringWheel", "maxAngle": 180, "returnSpeed": 540}]},
+        ]}
+
+
+def scene():
+    levels = level_numbers()
+    objects = [sound_manager(), controller(levels)] + cameras() + [
+        {"name": "Cars", "children": [
+            {"name": f"Car{k}", "prefab": f"cars/car{k}", "active": False, "position": [0, 0.6, 0]}
+            for k in range(1, CARS + 1)]},
+        {"name": "Levels", "children": [
+            {"name": f"Level{n}", "prefab": f"levels/level{n}", "active": False} for n in levels]},
+        canvas(),
+        controls(),
+    ]
+    return {"objects": objects}
+
+
+if __name__ == "__main__":
+    out = CONTENT / "scenes" / "Ingame_samba-1.json"
+    out.write_text(json.dumps(scene(), ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
