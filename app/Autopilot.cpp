@@ -60,7 +60,9 @@ Autopilot::Status Autopilot::step() {
         dismissHelp(*level);
         return Status::Waiting;
     }
-    const auto* route = engine_.findComponent<game::AutopilotRoute>();
+    if (!route_ || !route_->isActiveAndEnabled())
+        route_ = engine_.findComponent<game::AutopilotRoute>();
+    const game::AutopilotRoute* route = route_.get();
     if (!route || route->points.empty()) return Status::NoRoute;
     vehicle::VehicleController* car = engine_.service<vehicle::Vehicles>().player();
     if (!car) return Status::Waiting;
@@ -152,7 +154,10 @@ void Autopilot::countPhysicsSteps() {
     lastGameTime_ = now;
 }
 
+// A level does not move while it is played, so its points are read once.
 void Autopilot::readWaypoints(const game::AutopilotRoute& route) {
+    if (pointsOf_.get() == &route && points_.size() == route.points.size()) return;
+    pointsOf_ = const_cast<game::AutopilotRoute*>(&route);
     points_.resize(route.points.size());
     for (std::size_t i = 0; i < points_.size(); ++i) points_[i] = route.worldPoint(i);
     next_ = std::min(next_, points_.size());

@@ -112,7 +112,10 @@ private:
     engine::Ref<game::GameController> drivingFor_;
     engine::Ref<vehicle::VehicleController> car_;
     Tuning tuning_;
-    /// This frame's waypoints in world space.
+    /// The route of the level in play.
+    engine::Ref<game::AutopilotRoute> route_;
+    /// The waypoints of `pointsOf_` in world space.
+    engine::Ref<game::AutopilotRoute> pointsOf_;
     std::vector<engine::Vec3> points_;
     std::size_t next_ = 0;
     /// Where the car stood when it began, the start of the first leg.

@@ -1,7 +1,9 @@
 // The level scene with the game's own content: entering it with the largest level template
-// (scene load, the level copy, the first physics step), one frame of a running level driven
+// (scene load, the level copy, the first physics step; from cold files and again, as when a
+// player comes back from the menu), one frame of a running level driven
 // by the autopilot (logic and physics, no drawing), and a whole level driven by the autopilot
-// beside the same number of bare Bullet steps on that level's world.
+// from its loaded scene to the finish beside the same physics steps on that level's world
+// stepped by Bullet alone (built by the engine, the car put on the driven path).
 //
 // Targets: entering <= 10 ms; a frame <= 0.5 ms median; a whole level at least 200 x faster
 // than real time and within 1.3 x of bare Bullet. Compare figures from one run.
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,12 +29,17 @@
 #include "game/play/GameController.h"
 #include "physics/BulletAccess.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/Vehicles.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 /// Frames from the scene's start to the end of the intro, after which the level runs.
 constexpr int kIntroFrames = 420;
+/// Frames after which the level copy's bodies are all in the physics world.
+constexpr int kWorldBuiltFrames = 5;
 /// A level that takes longer than this (game seconds) counts as not finished.
 constexpr double kLevelTimeLimit = 180.0;
 
@@ -101,6 +109,21 @@ void BM_EnterLevelScene(benchmark::State& state) {
 }
 BENCHMARK(BM_EnterLevelScene)->Unit(benchmark::kMillisecond);
 
+/// The way a player comes back to a level: the engine has read the scene's files before.
+void BM_EnterLevelSceneAgain(benchmark::State& state) {
+    const int level = largestLevel();
+    Game game;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.engine.startScene(game::MenuLoading::MenuScene);
+        state.ResumeTiming();
+        game.startLevel(level);
+        game.engine.runFrame(kFrame);
+    }
+    state.SetLabel("level " + std::to_string(level));
+}
+BENCHMARK(BM_EnterLevelSceneAgain)->Unit(benchmark::kMillisecond);
+
 void BM_RunningLevelFrame(benchmark::State& state) {
     const int level = largestLevel();
     Game game;
@@ -121,18 +144,61 @@ void BM_RunningLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-/// Drives level `level` with the autopilot to its end; returns the physics steps it took.
-int driveLevel(Game& game, int level, bool& completed) {
-    game.startLevel(level);
+/// Where the car was after one frame of the driven run, and the physics steps that frame took.
+struct CarFrame {
+    btTransform pose;
+    btVector3 velocity;
+    btVector3 spin;
+    int steps = 0;
+};
+
+btRigidBody& carBody(Game& game) {
+    return physics::bulletBody(*game.engine.service<vehicle::Vehicles>().player()->body());
+}
+
+int stepsDone(const Game& game) {
+    return static_cast<int>(std::floor(game.engine.gameTime() / 0.02 + 1e-6));
+}
+
+/// Drives the level loaded in `game` with the autopilot to its end, timing only the frames;
+/// returns the car's path, frame by frame.
+std::vector<CarFrame> driveLevel(Game& game, double& seconds, bool& completed) {
     app::Autopilot autopilot(game.engine);
+    std::vector<CarFrame> path;
     const auto frameLimit = static_cast<int>(kLevelTimeLimit / kFrame);
     for (int frame = 0; frame < frameLimit; ++frame) {
+        const int before = stepsDone(game);
+        const auto start = Clock::now();
         if (autopilot.step() == app::Autopilot::Status::Finished) break;
         game.engine.runFrame(kFrame);
+        seconds += secondsSince(start);
+        if (!game.engine.service<vehicle::Vehicles>().player()) continue;
+        btRigidBody& car = carBody(game);
+        path.push_back({car.getWorldTransform(), car.getLinearVelocity(), car.getAngularVelocity(),
+                        stepsDone(game) - before});
     }
     const game::GameController* controller = game::GameController::Instance();
     completed = controller && controller->isLevelComplete;
-    return static_cast<int>(game.engine.gameTime() / 0.02);
+    return path;
+}
+
+/// The driven run's physics steps on the same level's world, stepped by Bullet alone: the car
+/// is put where the run had it before each frame's steps, so Bullet meets the same contacts.
+double stepBare(int level, const std::vector<CarFrame>& path) {
+    Game bare;
+    bare.startLevel(level);
+    for (int i = 0; i < kWorldBuiltFrames; ++i) bare.engine.runFrame(kFrame);
+    btDiscreteDynamicsWorld& world =
+        physics::bulletWorld(bare.engine.service<physics::PhysicsWorld>());
+    btRigidBody& car = carBody(bare);
+    const auto start = Clock::now();
+    for (const CarFrame& frame : path) {
+        car.setWorldTransform(frame.pose);
+        car.setLinearVelocity(frame.velocity);
+        car.setAngularVelocity(frame.spin);
+        for (int i = 0; i < frame.steps; ++i) world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    return secondsSince(start);
 }
 
 void BM_AutopilotLevel(benchmark::State& state) {
@@ -143,24 +209,16 @@ void BM_AutopilotLevel(benchmark::State& state) {
     bool completed = false;
     for (auto _ : state) {
         Game driven;
-        const auto start = Clock::now();
-        const int steps = driveLevel(driven, level, completed);
-        drivenSeconds += secondsSince(start);
+        driven.startLevel(level);
+        const std::vector<CarFrame> path = driveLevel(driven, drivenSeconds, completed);
         gameSeconds += driven.engine.gameTime();
-
-        // The same world from the level's start, stepped by Bullet alone.
-        Game bare;
-        bare.startLevel(level);
-        bare.engine.runFrame(kFrame);
-        btDiscreteDynamicsWorld& world =
-            physics::bulletWorld(bare.engine.service<physics::PhysicsWorld>());
-        const auto bareStart = Clock::now();
-        for (int i = 0; i < steps; ++i) world.stepSimulation(0.02f, 0, 0.02f);
-        bulletSeconds += secondsSince(bareStart);
+        bulletSeconds += stepBare(level, path);
     }
     state.counters["x_real_time"] = gameSeconds / drivenSeconds;
     state.counters["vs_bullet"] = drivenSeconds / bulletSeconds;
-    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    const double steps = gameSeconds / 0.02;
+    state.counters["driven_us_per_step"] = drivenSeconds / steps * 1e6;
+    state.counters["bullet_us_per_step"] = bulletSeconds / steps * 1e6;
     state.SetLabel(completed ? "completed" : "not completed");
 }
 BENCHMARK(BM_AutopilotLevel)->DenseRange(1, 12)->Unit(benchmark::kMillisecond)->Iterations(3);

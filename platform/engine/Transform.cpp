@@ -43,8 +43,12 @@ void Transform::setRotation(const Quat& world) {
     setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
+// Scale, turn, then move, link by link up the chain: the same point as the world matrix gives,
+// without building any matrix.
 Vec3 Transform::transformPoint(const Vec3& local) const {
-    return Vec3{localToWorld() * glm::vec4{local, 1.0f}};
+    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    const Transform* p = parent();
+    return p ? p->transformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {

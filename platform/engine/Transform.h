@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Math.h"
 
 namespace engine {
@@ -24,15 +26,15 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p) {
         localPosition_ = p;
-        continuousMotion_ = false;
+        wrote();
     }
     void setLocalRotation(const Quat& q) {
         localRotation_ = glm::normalize(q);
-        continuousMotion_ = false;
+        wrote();
     }
     void setLocalScale(const Vec3& s) {
         localScale_ = s;
-        continuousMotion_ = false;
+        wrote();
     }
 
     /// Marks the latest change as continuous motion (a tween's step), not a jump: physics then
@@ -40,11 +42,14 @@ public:
     /// Any later set makes the next change a jump again (a teleport).
     void markContinuousMotion() { continuousMotion_ = true; }
     bool continuousMotion() const { return continuousMotion_; }
+    /// Counts writes of the local pose: while it stays the same the pose has not been written,
+    /// so a watcher can skip comparing it.
+    std::uint32_t writes() const { return writes_; }
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) {
         localRotation_ = quatFromEuler(degrees);  // a product of unit turns: already unit
-        continuousMotion_ = false;
+        wrote();
     }
 
     Vec3 position() const;
@@ -83,6 +88,12 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     bool continuousMotion_ = false;
+    std::uint32_t writes_ = 0;
+
+    void wrote() {
+        continuousMotion_ = false;
+        ++writes_;
+    }
 };
 
 }  // namespace engine

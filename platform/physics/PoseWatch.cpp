@@ -6,7 +6,7 @@ namespace physics {
 
 PoseWatch::Link PoseWatch::capture(const engine::SceneObject& object) {
     const engine::Transform& t = object.transform();
-    return {&object, t.localPosition(), t.localRotation(), t.localScale()};
+    return {&object, t.localPosition(), t.localRotation(), t.localScale(), t.writes()};
 }
 
 void PoseWatch::reset(const engine::SceneObject& object, const engine::SceneObject* stop) {
@@ -26,6 +26,8 @@ void PoseWatch::reset(const engine::SceneObject& object, const engine::SceneObje
 
 void PoseWatch::check(Link& link, Change& change) {
     const engine::Transform& t = link.object->transform();
+    if (t.writes() == link.writes) return;
+    link.writes = t.writes();
     const bool moved = t.localPosition() != link.position || t.localRotation() != link.rotation;
     const bool rescaled = t.localScale() != link.scale;
     if (!moved && !rescaled) return;

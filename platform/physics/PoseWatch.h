@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -41,6 +42,7 @@ private:
         engine::Vec3 position{0, 0, 0};
         engine::Quat rotation{1, 0, 0, 0};
         engine::Vec3 scale{1, 1, 1};
+        std::uint32_t writes = 0;
     };
 
     static Link capture(const engine::SceneObject& object);
