@@ -10,7 +10,7 @@ import math
 
 from geometry import Pose, add, heading, length, scale, sub, vec
 from scene import Node
-from track import CAR_HEIGHT, Track, box, material
+from track import CAR_HEIGHT, Track, box, material, render_box
 
 ABYSS_DEPTH = 12.0
 START_PAD = 10.0
@@ -105,7 +105,7 @@ class Level:
         node = trigger(self.volumes, self.volumes.unique_name("SavePoint"), pose,
                        (w, 4, 2), tag="savepoint", center=(0, 2, 0))
         flag = node.add(Node("Banner", (0, 3.6, 0)))
-        flag.component("MeshRenderer", mesh="box", size=[w, 0.5, 0.2], materials=[material("flag")])
+        render_box(flag, [w, 0.5, 0.2], "flag")
         flag.component("SavePointAnimator")
         return node
 
@@ -161,8 +161,7 @@ class Level:
             yaw = 180.0 * i / blades
             blade = hub.add(Node(f"Blade{i + 1}", (0, 0, 0), (0, yaw, 0), tag="Obstacle"))
             blade.component("BoxCollider", size=[2 * radius, 0.6, 0.5])
-            blade.component("MeshRenderer", mesh="box", size=[2 * radius, 0.6, 0.5],
-                            materials=[material("blade")])
+            render_box(blade, [2 * radius, 0.6, 0.5], "blade")
         post = hub.add(Node("Post", (0, -0.45, 0), tag="Obstacle"))
         post.component("BoxCollider", size=[0.6, 0.9, 0.6])
         post.component("MeshRenderer", mesh="cylinder", radius=0.3, height=0.9,
@@ -178,12 +177,10 @@ class Level:
         for i in range(2):
             blade = hub.add(Node(f"Blade{i + 1}", (0, 0, 0), (0, 0, 90.0 * i), tag="Obstacle"))
             blade.component("BoxCollider", size=[2 * radius, 0.5, 0.4])
-            blade.component("MeshRenderer", mesh="box", size=[2 * radius, 0.5, 0.4],
-                            materials=[material("blade")])
+            render_box(blade, [2 * radius, 0.5, 0.4], "blade")
         mast = self.scenery.add(Node(self.scenery.unique_name("Mast"),
                                      self.at(forward + 0.6, right, up / 2 - 1).position))
-        mast.component("MeshRenderer", mesh="box", size=[0.5, up + 2, 0.5],
-                       materials=[material("pillar")])
+        render_box(mast, [0.5, up + 2, 0.5], "pillar")
         return hub
 
     def hammer(self, forward, side=-1, reach=50.0, arm=5.5, up=6.5, period=1.4, delay=0.2,
@@ -201,23 +198,19 @@ class Level:
                         m_Time=period, m_delay=delay, pingpong=True, eastype="easeInOutSine")
         rod = pivot.add(Node("Arm", (0, -arm / 2, 0), tag="Obstacle"))
         rod.component("BoxCollider", size=[0.3, arm, 0.3])
-        rod.component("MeshRenderer", mesh="box", size=[0.3, arm, 0.3],
-                      materials=[material("pillar")])
+        render_box(rod, [0.3, arm, 0.3], "pillar")
         head = pivot.add(Node("Head", (0, -arm, 0), tag="Obstacle"))
         head.component("BoxCollider", size=[1.4, 1.4, 1.4])
-        head.component("MeshRenderer", mesh="box", size=[1.4, 1.4, 1.4],
-                       materials=[material("obstacle")])
+        render_box(head, [1.4, 1.4, 1.4], "obstacle")
         edge = side * (w / 2 + 0.6)
         post = self.scenery.add(Node(self.scenery.unique_name("Gantry"),
                                      self.at(forward, edge, (up + 0.6) / 2).position))
-        post.component("MeshRenderer", mesh="box", size=[0.4, up + 0.6, 0.4],
-                       materials=[material("pillar")])
+        render_box(post, [0.4, up + 0.6, 0.4], "pillar")
         span = abs(edge - side * (w / 2 - inset)) + 0.4
         beam = self.scenery.add(Node(self.scenery.unique_name("Gantry"),
                                      self.at(forward, (edge + side * (w / 2 - inset)) / 2,
                                              up + 0.4).position, (0, self.track.yaw, 0)))
-        beam.component("MeshRenderer", mesh="box", size=[span, 0.4, 0.4],
-                       materials=[material("pillar")])
+        render_box(beam, [span, 0.4, 0.4], "pillar")
         return pivot
 
     def pulser(self, forward, right, size=(1.5, 1.5, 1.5), key=(2.0, 1.6), period=0.8):
@@ -259,7 +252,7 @@ class Level:
                  ("Tail", (0, 0.9, -3), [3, 0.8, 0.8]))
         for name, pos, size in parts:
             part = plane.add(Node(name, pos))
-            part.component("MeshRenderer", mesh="box", size=size, materials=[material("plane")])
+            render_box(part, size, "plane")
         target = self.at(forward + fly_to[2], right + fly_to[0], fly_to[1])
         aim = look_rotation(parked.position, target.position)
         goal = self.props.add(Node(self.props.unique_name("FlightEnd"), target.position, aim))
@@ -323,8 +316,7 @@ class Level:
         body = stand.add(Node("Crate", (0, 0.35, 0)))
         body.component("Rigidbody", mass=40)
         body.component("BoxCollider", size=[1.2, 1.2, 1.2])
-        body.component("MeshRenderer", mesh="box", size=[1.2, 1.2, 1.2],
-                       materials=[material("crate")])
+        render_box(body, [1.2, 1.2, 1.2], "crate")
         stand.component("myrigids", Mrigid=body)
         return stand
 
@@ -333,8 +325,7 @@ class Level:
         w = self.track.width
         node = self.scenery.add(Node("StartBanner", self.at(forward, 0, 4.5).position,
                                      (0, self.track.yaw, 0)))
-        node.component("MeshRenderer", mesh="box", size=[w, 1.2, 0.2],
-                       materials=[material("flag")])
+        render_box(node, [w, 1.2, 0.2], "flag")
         node.component("DisableIt")
         return node
 
@@ -344,10 +335,12 @@ class Level:
         node.component("RenderScroller", AnimationSpeed=speed, front=True, backward=True)
         return node
 
-    def far_shot(self, forward, eye, look, slow=False, fireworks=None, delay=None, depth=4.0):
+    def far_shot(self, forward, eye, look, slow=False, fireworks=None, delay=None, depth=4.0,
+                 views=False):
         """A far-shot volume: the camera cuts to a shot camera at `eye` looking at `look`
-        (both given as (forward, right, up) from the cursor). `fireworks`: effect positions
-        shown by the shot."""
+        (both given as (forward, right, up) from the cursor), which follows the car. `fireworks`:
+        effect positions shown by the shot. `views`: the shot camera holds its place between
+        named view poses (far, left, right) instead of following the car."""
         volume = trigger(self.volumes, self.volumes.unique_name("FarShot"), self.at(forward),
                          (self.track.width + 2, 5, depth), center=(0, 2.5, 0))
         eye_at = self.at(*eye).position
@@ -356,6 +349,14 @@ class Level:
                               _local_euler(volume, look_rotation(eye_at, look_at)),
                               active=False))
         cam.component("Camera", fieldOfView=55)
+        if views:
+            poses = {name: cam.add(Node(name, offset)) for name, offset in
+                     (("FarView", (0, 6, -12)), ("LeftView", (-8, 0, 0)),
+                      ("RightView", (8, 0, 0)))}
+            cam.component("CameraRotControl", farViewPos=poses["FarView"],
+                          leftViewPos=poses["LeftView"], rightviewpos=poses["RightView"])
+        else:
+            cam.component("CameraSeeIt")
         fields = {"camnum": 0, "cameras": [cam], "useSlowMotion": slow}
         if delay is not None:
             fields["normalTimeScaleDelay"] = delay
@@ -492,8 +493,7 @@ class Level:
                 continue
             node = self.scenery.add(Node(self.scenery.unique_name("Pillar"),
                                          (p[0], (top + floor) / 2, p[2])))
-            node.component("MeshRenderer", mesh="box", size=[1.5, top - floor, 1.5],
-                           materials=[material("pillar")])
+            render_box(node, [1.5, top - floor, 1.5], "pillar")
 
     def lamps(self, count, spacing=16.0, forward=8.0):
         """Lamp posts along both edges of the road (scenery only)."""
@@ -503,8 +503,7 @@ class Level:
                 post = self.scenery.add(Node(self.scenery.unique_name("Lamp"),
                                              self.at(forward + i * spacing, side * (w / 2 + 0.5),
                                                      2.0).position))
-                post.component("MeshRenderer", mesh="box", size=[0.25, 4, 0.25],
-                               materials=[material("rail")])
+                render_box(post, [0.25, 4, 0.25], "rail")
 
     def weave(self, stretches):
         """One straight made of stretches of (length, lane): along each the route keeps to
@@ -528,13 +527,11 @@ class Level:
         box(self.scenery, "ArchTop", self.at(approach, 0, 7.3), (w + 2.2, 1.0, 1.0), "arch")
         volume = trigger(self.volumes, "FinishVolume", self.at(approach + 4), (w + 2, 5, 2),
                          tag="Finish", center=(0, 2.5, 0))
-        effect = self.props.add(Node("FinishEffect", self.at(approach + 4).position,
+        effect = self.props.add(Node("FinishEffect", self.at(approach + 4, 0, 4).position,
                                      active=False))
+        effect.component("MeshRenderer", mesh="sphere", radius=1.5, segments=12,
+                         materials=[material("confetti")])
         effect.component("DisableIt")
-        for i in range(2):
-            piece = effect.add(Node(f"Confetti{i + 1}", ((2 * i - 1) * 2.5, 3.5, 0)))
-            piece.component("MeshRenderer", mesh="box", size=[0.5, 0.5, 0.5],
-                            materials=[material("confetti")])
         volume.component("finishHandler", finishParticles=effect)
         self.track.straight(approach + 10 + runout)
         box(self.scenery, "EndWall", self.at(0.5, 0, 2), (w + 4, 4, 1), "arch")
@@ -558,7 +555,7 @@ def _child_box(parent, name, local, size, mat, collider=True):
     node = parent.add(Node(name, local.position, local.euler_angles()))
     if collider:
         node.component("BoxCollider", size=list(size))
-    node.component("MeshRenderer", mesh="box", size=list(size), materials=[material(mat)])
+    render_box(node, list(size), mat)
     return node
 
 

@@ -24,7 +24,7 @@ def level1():
     lvl.coins(8, spacing=5, forward=8)
     t.straight(50)
     lvl.finish()
-    lvl.pillars(72)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -46,7 +46,7 @@ def level2():
     t.ramp(20, -2.0)
     t.straight(30)
     lvl.finish()
-    lvl.pillars(78)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -70,7 +70,7 @@ def level3():
     lvl.coins(4, spacing=6, forward=6)
     t.straight(30)
     lvl.finish()
-    lvl.pillars(84)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -98,7 +98,7 @@ def level4():
     lvl.coins_since(mark, 5)
     t.straight(20)
     lvl.finish()
-    lvl.pillars(90)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -123,7 +123,7 @@ def level5():
     lvl.pulser(34, 5.4)
     t.straight(30)
     lvl.finish()
-    lvl.pillars(90)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -146,7 +146,7 @@ def level6():
     lvl.coins(5, spacing=7, forward=8)
     t.straight(60)
     lvl.finish()
-    lvl.pillars(90)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -181,7 +181,7 @@ def level7():
     lvl.weave([(8, 0), (10, -2.5), (36, -2.5), (10, 0)])
     t.straight(30)
     lvl.finish()
-    lvl.pillars(96)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -206,7 +206,7 @@ def level8():
     lvl.jump(kick=14, rise=2.5, gap=12, drop=2.0, coins=3)
     t.straight(70)
     lvl.finish()
-    lvl.pillars(90)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -234,7 +234,7 @@ def level9():
     t.width = 8
     t.straight(50)
     lvl.finish()
-    lvl.pillars(96)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -272,7 +272,7 @@ def level10():
     lvl.coins_since(mark, 5)
     t.straight(20)
     lvl.finish()
-    lvl.pillars(102)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -305,7 +305,7 @@ def level11():
     t.banked(36, 0.0, pieces=4)
     t.straight(50)
     lvl.finish()
-    lvl.pillars(102)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 
@@ -336,7 +336,7 @@ def level12():
     lvl.savepoint(4)
     t.straight(40)
     lvl.slow_motion(-4, 36)
-    lvl.far_shot(-2, eye=(14, 16, 7), look=(18, 0, 2), slow=True,
+    lvl.far_shot(-2, eye=(14, 16, 7), look=(18, 0, 2), slow=True, views=True,
                  fireworks=[(16, -9, 7), (20, 9, 8)])
     lvl.jump(kick=14, rise=2.5, gap=12, drop=2.0, coins=3)
     t.straight(60)
@@ -354,7 +354,7 @@ def level12():
     t.width = 8
     t.straight(40)
     lvl.finish()
-    lvl.pillars(108)
+    lvl.pillars(150)
     lvl.abyss()
     return lvl
 

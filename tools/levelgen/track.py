@@ -14,7 +14,7 @@ THICKNESS = 1.0
 # Height of the car's origin over the road when it rests on its wheels, plus a little.
 CAR_HEIGHT = 0.6
 ROUTE_HEIGHT = 0.5
-ROUTE_SPACING = 20.0
+ROUTE_SPACING = 30.0
 # Near a loop's bottom its track is low enough to hit a car on the road in or out (a car and
 # some room above it: LOOP_HEADROOM); there it keeps LOOP_MARGIN from the other road.
 LOOP_HEADROOM = 2.2
@@ -33,6 +33,12 @@ def material(name):
     return f"materials/level_{name}.json"
 
 
+def render_box(node, size, mat):
+    """Draws a box of `size` with material `mat` (the box is a renderer's default shape)."""
+    node.component("MeshRenderer", size=list(size), materials=[material(mat)])
+    return node
+
+
 def box(parent, name, pose, size, mat, collider=True, tag=None, center=None):
     """A box with a renderer (and a solid collider unless told otherwise) at a pose."""
     node = parent.add(Node(name, pose.position, pose.euler_angles(), tag=tag))
@@ -41,9 +47,7 @@ def box(parent, name, pose, size, mat, collider=True, tag=None, center=None):
         if center is not None:
             fields["center"] = list(center)
         node.component("BoxCollider", **fields)
-    render = {"mesh": "box", "size": list(size), "materials": [material(mat)]}
-    node.component("MeshRenderer", **render)
-    return node
+    return render_box(node, size, mat)
 
 
 class Track:
