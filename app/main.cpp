@@ -1,14 +1,19 @@
 // stuntcar: the game's program. Window mode, or headless with a scenario script.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
 #include "GameSetUp.h"
 #include "HeadlessRunner.h"
+#include "LevelDrive.h"
 #include "store/KeyValueStore.h"
 
 namespace {
@@ -17,6 +22,38 @@ bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+/// "7" or "1-12": the first and last level; none when the text is neither.
+std::optional<std::pair<int, int>> levelRange(const std::string& text) {
+    int first = 0;
+    int last = 0;
+    char dash = 0;
+    char extra = 0;
+    const int read = std::sscanf(text.c_str(), "%d%c%d%c", &first, &dash, &last, &extra);
+    if (read == 1) last = first;
+    if (!(read == 1 || (read == 3 && dash == '-')) || first < 1 || last < first) return {};
+    return std::pair{first, last};
+}
+
+/// Drives each level with the autopilot and prints one line per level; exit 0 when every
+/// level was completed, 1 otherwise, 2 for a bad range.
+int runAutopilot(const std::string& contentDir, const std::string& levels, int car,
+                 double timeLimit) {
+    const auto range = levelRange(levels);
+    if (!range) {
+        std::cerr << "stuntcar autopilot: --levels takes N or FIRST-LAST, not '" << levels << "'\n";
+        return app::kBadScript;
+    }
+    bool allComplete = true;
+    for (int level = range->first; level <= range->second; ++level) {
+        const app::LevelOutcome run = app::driveLevel(contentDir, level, car, timeLimit);
+        allComplete = allComplete && run.outcome == "complete";
+        std::printf("{\"level\": %d, \"car\": %d, \"outcome\": \"%s\", \"time\": %.6f}\n",
+                    run.level, run.car, run.outcome.c_str(), run.seconds);
+        std::fflush(stdout);
+    }
+    return allComplete ? app::kRanToEnd : app::kStepFailed;
 }
 
 }  // namespace
@@ -45,6 +82,18 @@ int main(int argc, char** argv) {
     cli.add_option("--car", car, "the car to drive in it (1-based, default 1)")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->needs(levelOption);
+    auto* autopilot =
+        cli.add_subcommand("autopilot", "drive levels headlessly and report each outcome");
+    std::string levels = "1";
+    int autopilotCar = 1;
+    double timeLimit = 300.0;
+    autopilot->add_option("--levels", levels, "levels to drive: N or FIRST-LAST")->required();
+    autopilot->add_option("--car", autopilotCar, "the car to drive (1-based, default 1)")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    autopilot->add_option("--time-limit", timeLimit, "game seconds per level before giving up")
+        ->check(CLI::PositiveNumber);
+    autopilot->add_option("--content", contentDir, "content folder (scenes, levels, cars)")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -53,6 +102,7 @@ int main(int argc, char** argv) {
         return app::kBadScript;
     }
 
+    if (autopilot->parsed()) return runAutopilot(contentDir, levels, autopilotCar, timeLimit);
     if (!headless) {
         std::cerr << (hasDisplay() ? "stuntcar: this build has no window mode yet; "
                                    : "stuntcar: no display found; ")

@@ -254,4 +254,24 @@ TEST(CommandLine, TheTestCarDrivesBrakesAndReversesThroughTheDriveStep) {
     EXPECT_EQ(states[1]["player.isInAir"], false);
 }
 
+TEST(CommandLine, TheAutopilotDrivesEachLevelAndReportsHowItWent) {
+    const Output good = runProgram("autopilot --levels 1-2");
+    ASSERT_EQ(good.code, 0) << good.text;
+    std::istringstream lines(good.text);
+    std::vector<nlohmann::json> runs;
+    for (std::string line; std::getline(lines, line);) runs.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(runs.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(runs[static_cast<std::size_t>(i)]["level"], i + 1);
+        EXPECT_EQ(runs[static_cast<std::size_t>(i)]["outcome"], "complete");
+        EXPECT_GT(runs[static_cast<std::size_t>(i)]["time"].get<double>(), 7.0);  // after the intro
+    }
+
+    const Output missing = runProgram("autopilot --levels 999");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_THAT(missing.text, ::testing::HasSubstr(R"("outcome": "no level")"));
+    for (const char* bad : {"3-1", "0", "a-b", "1-"})
+        EXPECT_EQ(runProgram(std::string("autopilot --levels ") + bad).code, 2) << bad;
+}
+
 }  // namespace
