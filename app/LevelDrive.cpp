@@ -1,6 +1,6 @@
 #include "LevelDrive.h"
 
-#include "Autopilot.h"
+#include "AutopilotAtTheWheel.h"
 #include "GameSetUp.h"
 #include "TemporaryDirectory.h"
 #include "engine/Engine.h"
@@ -43,16 +43,15 @@ LevelOutcome driveLevel(const std::filesystem::path& contentDir, int level, int 
     game::lvlSelection::carNum = car;
     engine.startScene(game::MenuLoading::IngameScene);
 
-    Autopilot autopilot(engine);
-    Autopilot::Status status = Autopilot::Status::Waiting;
+    const AutopilotAtTheWheel driver(engine);
     while (engine.gameTime() < timeLimit) {
-        status = autopilot.step();
-        if (status == Autopilot::Status::Finished || status == Autopilot::Status::NoRoute) break;
         engine.runFrame(kFrameTime);
+        const Autopilot::Status status = driver.status();
+        if (status == Autopilot::Status::Finished || status == Autopilot::Status::NoRoute) break;
         const engine::Scene* scene = engine.activeScene();
         if (!scene || scene->name() != game::MenuLoading::IngameScene) break;
     }
-    return {level, car, outcomeOf(engine, status), engine.gameTime()};
+    return {level, car, outcomeOf(engine, driver.status()), engine.gameTime()};
 }
 
 }  // namespace app

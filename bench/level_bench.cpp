@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Autopilot.h"
+#include "AutopilotAtTheWheel.h"
 #include "GameSetUp.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
@@ -128,12 +128,11 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     const int level = largestLevel();
     Game game;
     game.startLevel(level);
-    app::Autopilot autopilot(game.engine);
+    const app::AutopilotAtTheWheel driver(game.engine);
     for (int i = 0; i < kIntroFrames; ++i) game.engine.runFrame(kFrame);
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
-        autopilot.step();
         game.engine.runFrame(kFrame);
         frames.push_back(secondsSince(start));
     }
@@ -163,15 +162,15 @@ int stepsDone(const Game& game) {
 /// Drives the level loaded in `game` with the autopilot to its end, timing only the frames;
 /// returns the car's path, frame by frame.
 std::vector<CarFrame> driveLevel(Game& game, double& seconds, bool& completed) {
-    app::Autopilot autopilot(game.engine);
+    const app::AutopilotAtTheWheel driver(game.engine);
     std::vector<CarFrame> path;
     const auto frameLimit = static_cast<int>(kLevelTimeLimit / kFrame);
     for (int frame = 0; frame < frameLimit; ++frame) {
         const int before = stepsDone(game);
         const auto start = Clock::now();
-        if (autopilot.step() == app::Autopilot::Status::Finished) break;
         game.engine.runFrame(kFrame);
         seconds += secondsSince(start);
+        if (driver.status() == app::Autopilot::Status::Finished) break;
         if (!game.engine.service<vehicle::Vehicles>().player()) continue;
         btRigidBody& car = carBody(game);
         path.push_back({car.getWorldTransform(), car.getLinearVelocity(), car.getAngularVelocity(),
