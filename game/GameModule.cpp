@@ -57,6 +57,13 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("ShowFailPage", &GameController::ShowFailPage)
         .operation("ShowPreLevelFailPage", &GameController::ShowPreLevelFailPage)
         .operation("AddStarAnim", &GameController::AddStarAnim)
+        .operation("ShowPausePage", &GameController::ShowPausePage)
+        .operation("ShowSettingsPage", &GameController::ShowSettingsPage)
+        .operation("ResumeClick", &GameController::ResumeClick)
+        .operation("HomeClick", &GameController::HomeClick)
+        .operation("RetryClick", &GameController::RetryClick)
+        .operation("NextClick", &GameController::NextClick)
+        .operation("RemoveKinematic", &GameController::RemoveKinematic)
         .operation("SuccessEvent", &GameController::SuccessEvent)
         .operation("ResetCarProperties", &GameController::ResetCarProperties);
     registry.add<LevelHandler>("LevelHandler");

@@ -242,6 +242,55 @@ engine::Sequence GameController::ShowPreLevelFailPage(float waitTime) {
     if (sounds) sounds->PlayLevelCompleteSound();
 }
 
+void GameController::clickSound() {
+    if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayButtonClickSound();
+}
+
+void GameController::ShowPausePage() {
+    clickSound();
+    setActive(pausePage, true);
+    engine().setTimeScale(0.0);
+}
+
+void GameController::ShowSettingsPage() {
+    clickSound();
+    setActive(settingspage, true);
+    engine().setTimeScale(0.0);
+}
+
+void GameController::ResumeClick() {
+    clickSound();
+    engine().setTimeScale(1.0);
+    setActive(pausePage, false);
+    setActive(settingspage, false);
+}
+
+void GameController::HomeClick() {
+    clickSound();
+    leaveThroughLoading();
+}
+
+void GameController::RetryClick() {
+    HomeClick();
+}
+
+void GameController::NextClick() {
+    lvlSelection::lvnum = currentLevelNumber + 1;
+    leaveThroughLoading();
+    clickSound();
+}
+
+void GameController::leaveThroughLoading() {
+    engine().setTimeScale(1.0);
+    MenuLoading::LoadNextScene = MenuLoading::MenuScene;
+    engine().loadScene(MenuLoading::LoadingScene);
+}
+
+void GameController::RemoveKinematic() {
+    if (!currentCar) return;
+    if (auto* body = currentCar->getComponent<physics::Rigidbody>()) body->setKinematic(false);
+}
+
 void GameController::AddStarAnim(int starIndex) {
     if (starIndex < 0 || static_cast<std::size_t>(starIndex) >= stars.size()) return;
     if (ui::Image* star = stars[static_cast<std::size_t>(starIndex)].get())

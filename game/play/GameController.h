@@ -115,6 +115,17 @@ public:
     engine::Sequence ShowCompletePage(float waitTime);
     engine::Sequence ShowFailPage(float waitTime);
     engine::Sequence ShowPreLevelFailPage(float waitTime);
+    /// The pause and settings pages stop game time; resume closes both and restarts it.
+    void ShowPausePage();
+    void ShowSettingsPage();
+    void ResumeClick();
+    /// Every way out goes through the loading scene to the menu, at normal speed.
+    void HomeClick();
+    void RetryClick();
+    /// Leaves for the menu with the next level chosen.
+    void NextClick();
+    void RemoveKinematic();
+
     /// Shows star `starIndex` of the complete page as filled.
     void AddStarAnim(int starIndex);
     /// Puts the car back, at rest, 2 units above the last save point.
@@ -130,7 +141,11 @@ private:
     void placeCarAtStart();
     void hideLevelChrome();
     engine::Sequence endIntro();
+    /// When the level cannot be set up: straight back to the menu.
     void leaveForMenu();
+    /// The way out of a level the player takes: through the loading scene.
+    void leaveThroughLoading();
+    static void clickSound();
 
     int IntroNumm = 0;
     double Ltimer = 0.0;

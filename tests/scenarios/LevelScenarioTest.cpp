@@ -74,6 +74,21 @@ TEST(LevelScene, TheBestCarDrivesALevelToo) {
     EXPECT_EQ(run.finalState.at("values").at("GameController.currentCarNumber"), 10);
 }
 
+TEST(LevelScene, ThePauseButtonStopsTheGameAndItsResumeStartsItAgain) {
+    const LevelRun run = runLevel(2, 1,
+                                  json::array({{{"seconds", 7}},
+                                               {{"press", "Canvas/PauseButton"}},
+                                               {{"frames", 1}},
+                                               {{"snapshot", true}},
+                                               {{"press", "Canvas/PausePage/Resume"}},
+                                               {{"frames", 1}}}));
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("time_scale": 0.0)"));
+    EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("GameController.pausePage": true)"));
+    EXPECT_EQ(run.finalState.at("time_scale"), 1.0);
+    EXPECT_EQ(run.finalState.at("values").at("GameController.pausePage"), false);
+}
+
 TEST(LevelScene, ALevelOrCarItDoesNotHoldGoesBackToTheMenu) {
     for (const auto& [level, car] : {std::pair{kLevels + 1, 1}, std::pair{1, 11}}) {
         const LevelRun run = runLevel(level, car, json::array({{{"frames", 2}}}));

@@ -169,12 +169,12 @@ def canvas():
             rect((500, 140), (0, 0)),
             {"type": "Animator", "defaultClip": STARS_CLIP}],
          "children": stars},
-        button("Next", "下一关", (160, -200)),
-        button("Home", "主页", (-160, -200)),
+        button("Next", "下一关", (160, -200), calls=["GameController.NextClick"]),
+        button("Home", "主页", (-160, -200), calls=["GameController.HomeClick"]),
     ])
     fail = page("LevelFailPage", "失败了", [
-        button("Retry", "重试", (160, -160)),
-        button("Home", "主页", (-160, -160)),
+        button("Retry", "重试", (160, -160), calls=["GameController.RetryClick"]),
+        button("Home", "主页", (-160, -160), calls=["GameController.HomeClick"]),
     ])
     prefail = page("PreLevelFailPage", "继续吗?", [
         text("Offer", "观看视频, 从存档点继续", 32, offset=(0, 60), box=(700, 60)),
@@ -184,13 +184,13 @@ def canvas():
         button("NoThanks", "不用了", (-160, -160)),
     ])
     pause = page("PausePage", "暂停", [
-        button("Resume", "继续", (0, 40)),
-        button("Home", "主页", (-160, -120)),
-        button("Retry", "重试", (160, -120)),
+        button("Resume", "继续", (0, 40), calls=["GameController.ResumeClick"]),
+        button("Home", "主页", (-160, -120), calls=["GameController.HomeClick"]),
+        button("Retry", "重试", (160, -120), calls=["GameController.RetryClick"]),
     ])
     # The steering switch shows the choice not in use: with arrows, a switch to the wheel.
     settings = page("SettingsPage", "设置", [
-        button("Resume", "继续", (0, -160)),
+        button("Resume", "继续", (0, -160), calls=["GameController.ResumeClick"]),
         switch("SteerControl", "换成方向盘", 0),
         switch("ButtonControl", "换成按键", 1),
     ])
@@ -209,8 +209,10 @@ def canvas():
         text("Timer", "0:00", 40, offset=(540, 310), box=(180, 70)),
         {"name": "Coins", "components": [rect((200, 70), (-540, 310))],
          "children": [text("Count", " 0", 40, box=(200, 70))]},
-        button("PauseButton", "暂停", (-560, 230), box=(120, 70)),
-        button("SettingsButton", "设置", (-420, 230), box=(120, 70)),
+        button("PauseButton", "暂停", (-560, 230), box=(120, 70),
+               calls=["GameController.ShowPausePage"]),
+        button("SettingsButton", "设置", (-420, 230), box=(120, 70),
+               calls=["GameController.ShowSettingsPage"]),
         intro, help_page,
         {"name": "Chnacepopup", "active": False, "components": [
             rect((600, 100), (0, 150)), image((0, 0, 0, 0.6))],
