@@ -12,11 +12,14 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "support/EngineFixture.h"
+#include "support/RunInUpdate.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/UiModule.h"
 
 namespace {
+
+using testing_support::RunInUpdate;
 
 using testing::ElementsAre;
 
@@ -40,18 +43,6 @@ private:
     void note(const std::string& what) {
         calls.push_back(what + "@" + std::to_string(engine().frameCount()));
     }
-};
-
-/// Runs a call in its first every-frame step, as game code triggers an animator mid-frame.
-class RunInUpdate : public engine::Component {
-public:
-    explicit RunInUpdate(std::function<void()> call) : call_(std::move(call)) {}
-    void onUpdate() override {
-        if (call_) std::exchange(call_, nullptr)();
-    }
-
-private:
-    std::function<void()> call_;
 };
 
 /// An engine with the UI and animators, and the test prefab "animation/animated": Root (a

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/RunInUpdate.h"
 #include "tween/Tweens.h"
 
 namespace tween_test {
+
+using testing_support::RunInUpdate;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -16,19 +19,6 @@ constexpr double kFrame = 1.0 / 60.0;
 struct Update {
     std::uint64_t frame = 0;
     float value = 0.0f;
-};
-
-/// Runs a function once, in its first every-frame step, so a test can request a tween inside a
-/// frame as game code does.
-class RunInUpdate : public engine::Component {
-public:
-    explicit RunInUpdate(std::function<void()> call) : call_(std::move(call)) {}
-    void onUpdate() override {
-        if (call_) std::exchange(call_, nullptr)();
-    }
-
-private:
-    std::function<void()> call_;
 };
 
 /// An engine with its tween service and a log of callback updates.
