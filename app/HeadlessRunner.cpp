@@ -12,6 +12,7 @@
 #include "Script.h"
 #include "TemporaryDirectory.h"
 #include "Transcript.h"
+#include "ads/AdNetwork.h"
 #include "audio/Audio.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
@@ -26,6 +27,7 @@
 #include "game/menu/lvlSelection.h"
 #include "input/Input.h"
 #include "store/KeyValueStore.h"
+#include "system/UrlOpener.h"
 #include "vehicle/Vehicles.h"
 
 namespace app {
@@ -98,6 +100,11 @@ public:
         auto& sounds = engine_->service<audio::Audio>();
         const int hearing =
             sounds.addPlayListener([this](const audio::PlayRecord& r) { played(r); });
+        auto& network = engine_->service<ads::AdNetwork>();
+        const int watching = network.addListener([this](ads::AdEvent event) { adEvent(event); });
+        auto& links = engine_->service<sys::UrlOpener>();
+        const int following = links.addListener(
+            [this](const std::string& url, bool opened) { urlRequested(url, opened); });
         engine_->addSystem(*this);
         // Before any step, so the steps before the first scene load can write it.
         engine_->service<store::KeyValueStore>().open(dataDir_);
@@ -108,6 +115,8 @@ public:
         engine_->removeSystem(*this);
         engine_->log().removeSink(sink);
         sounds.removePlayListener(hearing);
+        network.removeListener(watching);
+        links.removeListener(following);
         return code;
     }
 
@@ -284,6 +293,9 @@ private:
                 case Step::Kind::Touch:
                     engine_->service<input::Input>().applyTouches(step.touches);
                     return;
+                case Step::Kind::Ads:
+                    changeAds(step);
+                    return;
                 default:
                     return;
             }
@@ -361,6 +373,16 @@ private:
         return false;
     }
 
+    void changeAds(const Step& step) {
+        auto& network = engine_->service<ads::AdNetwork>();
+        ads::AdBehaviour behaviour = network.behaviour();
+        behaviour.available = step.adsAvailable.value_or(behaviour.available);
+        behaviour.outcome = step.adsOutcome.value_or(behaviour.outcome);
+        behaviour.loadFrames = step.adsLoadFrames.value_or(behaviour.loadFrames);
+        behaviour.playFrames = step.adsPlayFrames.value_or(behaviour.playFrames);
+        network.setBehaviour(behaviour);
+    }
+
     /// Checked when the script was read: every value is a text or an int.
     void writeStore(const Step& step) {
         auto& values = engine_->service<store::KeyValueStore>();
@@ -414,6 +436,16 @@ private:
     void logged(std::string_view line) {
         transcript_.write(engine_->frameCount(), engine_->gameTime(), ordered{{"log", line}});
         if (watchedLine_ && *watchedLine_ == line) ++watchedCount_;
+    }
+
+    void adEvent(ads::AdEvent event) {
+        transcript_.write(engine_->frameCount(), engine_->gameTime(),
+                          ordered{{"ad", ads::adEventName(event)}});
+    }
+
+    void urlRequested(const std::string& url, bool opened) {
+        transcript_.write(engine_->frameCount(), engine_->gameTime(),
+                          ordered{{opened ? "open_url" : "refused_url", url}});
     }
 
     /// A sound line names the field that holds the clip and the sound manager's field that holds

@@ -89,6 +89,33 @@ std::vector<input::TouchUpdate> touchUpdates(const json& list, const std::string
     return updates;
 }
 
+int frameCount(const json& v, const std::string& where) {
+    if (!fitsInt(v) || v.get<int>() < 0) fail(where + ": expected a whole number of frames");
+    return v.get<int>();
+}
+
+void parseAds(const json& a, const std::string& where, Step& step) {
+    if (!a.is_object())
+        fail(where +
+             ": ads must be {\"available\", \"outcome\", \"load_frames\", "
+             "\"play_frames\"}");
+    onlyKeys(a, {"available", "outcome", "load_frames", "play_frames"}, where + " ads");
+    if (a.contains("available")) {
+        if (!a["available"].is_boolean()) fail(where + ": available must be true or false");
+        step.adsAvailable = a["available"].get<bool>();
+    }
+    if (a.contains("outcome")) {
+        const std::string name = text(a["outcome"], where + " outcome");
+        for (const auto& [text, outcome] : ads::kAdOutcomeNames)
+            if (name == text) step.adsOutcome = outcome;
+        if (!step.adsOutcome) fail(where + ": outcome must be watched or closed");
+    }
+    if (a.contains("load_frames"))
+        step.adsLoadFrames = frameCount(a["load_frames"], where + " load_frames");
+    if (a.contains("play_frames"))
+        step.adsPlayFrames = frameCount(a["play_frames"], where + " play_frames");
+}
+
 Step parseStep(const json& s, int number) {
     const std::string where = "step " + std::to_string(number);
     if (!s.is_object() || s.empty()) fail(where + ": a step must be a JSON object");
@@ -174,6 +201,10 @@ Step parseStep(const json& s, int number) {
         onlyKeys(s, {"touch"}, where);
         step.kind = Step::Kind::Touch;
         step.touches = touchUpdates(s["touch"], where);
+    } else if (s.contains("ads")) {
+        onlyKeys(s, {"ads"}, where);
+        step.kind = Step::Kind::Ads;
+        parseAds(s["ads"], where, step);
     } else if (s.contains("snapshot")) {
         onlyKeys(s, {"snapshot"}, where);
         if (!s["snapshot"].is_boolean() || !s["snapshot"].get<bool>())
@@ -213,6 +244,8 @@ std::string Step::describe() const {
             return "drive";
         case Kind::Autodrive:
             return "autodrive";
+        case Kind::Ads:
+            return "ads";
     }
     return "step";
 }

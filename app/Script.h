@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdBehaviour.h"
 #include "engine/PlatformClock.h"
 #include "input/Touch.h"
 
@@ -32,7 +33,8 @@ struct Step {
         Store,
         Touch,
         Drive,
-        Autodrive
+        Autodrive,
+        Ads
     };
 
     Kind kind = Kind::Frames;
@@ -50,6 +52,11 @@ struct Step {
     float brake = 0.0f;
     float steer = 0.0f;
     bool autodrive = false;  ///< autodrive: on or off
+    /// ads: the keys the step gives; the others keep their values.
+    std::optional<bool> adsAvailable;
+    std::optional<ads::AdOutcome> adsOutcome;
+    std::optional<int> adsLoadFrames;
+    std::optional<int> adsPlayFrames;
 
     bool advancesTime() const {
         return kind == Kind::Frames || kind == Kind::Seconds || kind == Kind::UntilLog ||

@@ -19,6 +19,9 @@
 #include "game/play/GamePrefs.h"
 #include "game/play/LevelHandler.h"
 #include "game/play/LookAtObj.h"
+#include "game/play/failwatch.h"
+#include "game/services/RatePopHandler.h"
+#include "game/services/ServicesModule.h"
 #include "game/vehicle/CarHandler.h"
 #include "game/vehicle/CarLights.h"
 #include "game/vehicle/ControlsStyleSwitch.h"
@@ -64,8 +67,18 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("RetryClick", &GameController::RetryClick)
         .operation("NextClick", &GameController::NextClick)
         .operation("RemoveKinematic", &GameController::RemoveKinematic)
+        .operation("ResetPlayerCar", &GameController::ResetPlayerCar)
+        .operation("callratepopup", &GameController::callratepopup)
+        .operation("SkipLevel", &GameController::SkipLevel)
+        .operation("skiplvlvideosuss", &GameController::skiplvlvideosuss)
         .operation("SuccessEvent", &GameController::SuccessEvent)
         .operation("ResetCarProperties", &GameController::ResetCarProperties);
+    registry.add<failwatch>("failwatch")
+        .operation("Open", &failwatch::Open)
+        .operation("Updateval", &failwatch::Updateval)
+        .operation("CallFail", &failwatch::CallFail)
+        .operation("CountinueSuccess", &failwatch::CountinueSuccess)
+        .operation("gameresume", &failwatch::gameresume);
     registry.add<LevelHandler>("LevelHandler");
     registry.add<LookAtObj>("LookAtObj");
     registry.add<AutopilotRoute>("AutopilotRoute");
@@ -135,6 +148,16 @@ void describeLevelValues(engine::StateValues& values) {
         values.add("GameController." + name, ofLive<GameController>([page](GameController& c) {
                        return shownOrNone(c.*page);
                    }));
+    values.add("GameController.skiplvlbool",
+               ofLive<GameController>([](GameController& c) { return c.skiplvlbool; }));
+    values.add("failwatch.resumegame", [](engine::Engine&) {
+        const failwatch* offer = failwatch::mee.get();
+        return offer ? json(offer->resumegame) : json();
+    });
+    values.add("RatePopHandler.instance", [](engine::Engine&) {
+        const RatePopHandler* prompt = RatePopHandler::instance.get();
+        return prompt ? json(prompt->object().activeInHierarchy()) : json();
+    });
     values.add("CarHandler.Infaill",
                ofLive<CarHandler>([](CarHandler&) { return CarHandler::Infaill; }));
     values.add("LC_Cam.moveCam", ofLive<LC_Cam>([](LC_Cam& c) { return c.moveCam; }));
@@ -142,6 +165,7 @@ void describeLevelValues(engine::StateValues& values) {
 
 void describeValues(engine::StateValues& values) {
     describeLevelValues(values);
+    describeServiceValues(values);
     values.add("MenuLoading.MenuScene",
                [](engine::Engine&) { return json(MenuLoading::MenuScene); });
     values.add("MenuLoading.IngameScene",
@@ -168,6 +192,7 @@ void installGame(engine::Engine& engine, engine::StateValues& values) {
     registerComponents(engine.registry());
     registerCameras(engine.registry());
     registerLevelObjects(engine.registry());
+    registerServices(engine.registry());
     describeValues(values);
     engine.service<vehicle::Vehicles>().setHooks(std::make_shared<StuntVehicleHooks>());
 }

@@ -16,6 +16,9 @@
 #include "game/play/LevelHandler.h"
 #include "game/play/LookAtObj.h"
 #include "game/play/SavedProgress.h"
+#include "game/play/failwatch.h"
+#include "game/services/AdManager.h"
+#include "game/services/RatePopHandler.h"
 #include "game/vehicle/MobileEditorControlsHandler.h"
 #include "physics/Rigidbody.h"
 #include "render/Camera.h"
@@ -223,6 +226,30 @@ engine::Sequence GameController::ShowCompletePage(float waitTime) {
     setActive(PreLevelCompletePage, false);
     if ((sounds = SoundManager::instance.get())) sounds->PlayLevelCompleteSound();
     SavedProgress::unlockAfter(engine().service<store::KeyValueStore>(), currentLevelNumber);
+    schedule("callratepopup", kRateOfferDelay, [this] { callratepopup(); });
+}
+
+void GameController::callratepopup() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads || currentLevelNumber != ads->Ratelvlnum) return;
+    if (!SavedProgress::mayOfferRating(engine().service<store::KeyValueStore>())) return;
+    setActive(ads->Ratepopup, true);
+    if (RatePopHandler* prompt = RatePopHandler::instance.get()) prompt->Open();
+}
+
+void GameController::SkipLevel() {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
+    skiplvlbool = true;
+}
+
+void GameController::skiplvlvideosuss() {
+    skiplvlbool = false;
+    SavedProgress::unlockAfter(engine().service<store::KeyValueStore>(), currentLevelNumber);
+    NextClick();
+}
+
+void GameController::ResetPlayerCar() {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
 }
 
 engine::Sequence GameController::ShowFailPage(float waitTime) {
@@ -239,6 +266,7 @@ engine::Sequence GameController::ShowPreLevelFailPage(float waitTime) {
     SoundManager* sounds = SoundManager::instance.get();
     if (sounds) sounds->PlayLevelpreFailSound();
     setActive(preLevelFailPage, true);
+    if (failwatch* offer = failwatch::mee.get()) offer->Open();
     if (sounds) sounds->PlayLevelCompleteSound();
 }
 

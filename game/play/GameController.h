@@ -44,6 +44,8 @@ public:
     static constexpr double kIntroTail = 0.5;
     /// Level 1's help overlay shows this long after the intro.
     static constexpr double kHelpDelay = 0.5;
+    /// The rate prompt is offered this long after the complete page shows.
+    static constexpr double kRateOfferDelay = 0.5;
 
     /// The level's controller; set when it is created, found again when its scene is gone.
     static inline engine::Ref<GameController> _instance;
@@ -125,6 +127,14 @@ public:
     /// Leaves for the menu with the next level chosen.
     void NextClick();
     void RemoveKinematic();
+    /// Asks for a rewarded ad; no action waits for its reward.
+    void ResetPlayerCar();
+    /// Offers the rate prompt after the remotely chosen level, until the player has rated.
+    void callratepopup();
+    /// Asks for a rewarded ad and records the skip it pays for.
+    void SkipLevel();
+    /// The skip's payout: the next level unlocks and the level is left.
+    void skiplvlvideosuss();
 
     /// Shows star `starIndex` of the complete page as filled.
     void AddStarAnim(int starIndex);

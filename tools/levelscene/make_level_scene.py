@@ -36,10 +36,11 @@ def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), 
         rect(box, offset), {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
 
 
-def button(name, caption, offset, calls=(), box=(220, 80), color=(0.2, 0.55, 0.95, 1)):
+def button(name, caption, offset, calls=(), box=(220, 80), color=(0.2, 0.55, 0.95, 1),
+           target="GameController"):
     return {"name": name, "components": [
         rect(box, offset), image(color),
-        {"type": "Button", "onClick": [{"target": "GameController", "call": c} for c in calls]}],
+        {"type": "Button", "onClick": [{"target": target, "call": c} for c in calls]}],
         "children": [text("Label", caption, 30, box=box)]}
 
 
@@ -52,9 +53,9 @@ def switch(name, caption, style):
         "children": [text("Label", caption, 30, box=(360, 80))]}
 
 
-def page(name, title, children, color=(0, 0, 0, 0.6)):
+def page(name, title, children, color=(0, 0, 0, 0.6), extra=()):
     return {"name": name, "active": False,
-            "components": [rect((1280, 720)), image(color)],
+            "components": [rect((1280, 720)), image(color), *extra],
             "children": [text("Title", title, 54, offset=(0, 200), box=(800, 90))] + children}
 
 
@@ -175,18 +176,25 @@ def canvas():
     fail = page("LevelFailPage", "失败了", [
         button("Retry", "重试", (160, -160), calls=["GameController.RetryClick"]),
         button("Home", "主页", (-160, -160), calls=["GameController.HomeClick"]),
+        button("Skip", "看视频跳过此关", (0, -20), box=(360, 80), calls=["GameController.SkipLevel"]),
     ])
+    # The continue offer is the page itself: closing the offer hides the page, and the next
+    # offer shows it again with its controls.
+    offer = "Canvas/PreLevelFailPage"
     prefail = page("PreLevelFailPage", "继续吗?", [
         text("Offer", "观看视频, 从存档点继续", 32, offset=(0, 60), box=(700, 60)),
         {"name": "Fill", "components": [
-            rect((500, 30), (0, -20)), image((1, 0.8, 0.1, 1), sprite=white)]},
-        button("Continue", "继续", (160, -160)),
-        button("NoThanks", "不用了", (-160, -160)),
-    ])
+            rect((500, 30), (0, -20)),
+            {**image((1, 0.8, 0.1, 1), sprite=white), "fillAmount": 0.1}]},
+        button("Continue", "继续", (160, -160), calls=["failwatch.CountinueSuccess"],
+               target=offer),
+        button("NoThanks", "不用了", (-160, -160), calls=["failwatch.CallFail"], target=offer),
+    ], extra=[{"type": "failwatch", "FIllImage": offer + "/Fill"}])
     pause = page("PausePage", "暂停", [
         button("Resume", "继续", (0, 40), calls=["GameController.ResumeClick"]),
         button("Home", "主页", (-160, -120), calls=["GameController.HomeClick"]),
         button("Retry", "重试", (160, -120), calls=["GameController.RetryClick"]),
+        button("Skip", "看视频跳过此关", (0, -240), box=(360, 80), calls=["GameController.SkipLevel"]),
     ])
     # The steering switch shows the choice not in use: with arrows, a switch to the wheel.
     settings = page("SettingsPage", "设置", [
@@ -254,7 +262,9 @@ def controls():
 
 def scene():
     levels = level_numbers()
-    objects = [sound_manager(), controller(levels)] + cameras() + [
+    # The ad service keeps the first copy across scenes; this one serves a run started here.
+    objects = [sound_manager(), {"name": "AdService", "prefab": "services/ad_service"},
+               controller(levels)] + cameras() + [
         {"name": "Cars", "children": [
             {"name": f"Car{k}", "prefab": f"cars/car{k}", "active": False, "position": [0, 0.6, 0]}
             for k in range(1, CARS + 1)]},

@@ -1,0 +1,25 @@
+#include "RewardedAd.h"
+
+#include "AdNetwork.h"
+
+namespace ads {
+
+RewardedAd::RewardedAd(AdNetwork& network, std::string unitId)
+    : network_(network), unitId_(std::move(unitId)) {}
+
+void RewardedAd::onUserEarnedReward(EarnedRewardHandler handler) {
+    handlers_.push_back(std::move(handler));
+}
+
+void RewardedAd::load(const AdRequest& request) {
+    request_ = std::make_unique<AdRequest>(request);
+    network_.beginLoad(shared_from_this());
+}
+
+void RewardedAd::show() {
+    if (!loaded_) return;
+    loaded_ = false;
+    network_.beginShow(shared_from_this());
+}
+
+}  // namespace ads
