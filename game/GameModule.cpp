@@ -12,8 +12,10 @@
 #include "game/cameras/CamerasModule.h"
 #include "game/cameras/LC_Cam.h"
 #include "game/levelobjects/LevelObjectsModule.h"
+#include "game/menu/LoadingPage.h"
 #include "game/menu/MenuLoading.h"
 #include "game/menu/lvlSelection.h"
+#include "game/menu/prcomplete.h"
 #include "game/play/AutopilotRoute.h"
 #include "game/play/GameController.h"
 #include "game/play/GamePrefs.h"
@@ -28,6 +30,7 @@
 #include "game/vehicle/MobileEditorControlsHandler.h"
 #include "game/vehicle/StuntVehicleHooks.h"
 #include "game/vehicle/TouchArea.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 #include "vehicle/Vehicles.h"
 
@@ -52,6 +55,12 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("PlayCheckpointSound", &SoundManager::PlayCheckpointSound)
         .operation("PlayCoinCounterSound", &SoundManager::PlayCoinCounterSound)
         .operation("PlayLoadingSound", &SoundManager::PlayLoadingSound);
+    registry.add<LoadingPage>("LoadingPage")
+        .operation("RequestToLoadNextScene", &LoadingPage::RequestToLoadNextScene)
+        .operation("ieRequestToLoadNextScene", &LoadingPage::ieRequestToLoadNextScene)
+        .operation("changeMotionBlur", &LoadingPage::changeMotionBlur);
+    registry.add<prcomplete>("prcomplete")
+        .operation("changeMotionBlur", &prcomplete::changeMotionBlur);
     registry.add<GameController>("GameController")
         .operation("StartIntro", &GameController::StartIntro)
         .operation("HideHelp", &GameController::HideHelp)
@@ -163,8 +172,18 @@ void describeLevelValues(engine::StateValues& values) {
     values.add("LC_Cam.moveCam", ofLive<LC_Cam>([](LC_Cam& c) { return c.moveCam; }));
 }
 
+void describeMenuValues(engine::StateValues& values) {
+    values.add("LoadingPage.txt_Loading1", ofLive<LoadingPage>([](LoadingPage& p) {
+                   return p.txt_Loading1 ? json(p.txt_Loading1->text()) : json();
+               }));
+    values.add("LoadingPage._ProgressBarSlider", ofLive<LoadingPage>([](LoadingPage& p) {
+                   return p._ProgressBarSlider ? json(p._ProgressBarSlider->fillAmount()) : json();
+               }));
+}
+
 void describeValues(engine::StateValues& values) {
     describeLevelValues(values);
+    describeMenuValues(values);
     describeServiceValues(values);
     values.add("MenuLoading.MenuScene",
                [](engine::Engine&) { return json(MenuLoading::MenuScene); });

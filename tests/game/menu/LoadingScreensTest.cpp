@@ -1,0 +1,66 @@
+// The loading scene's page: two seconds of an empty bar, then the asynchronous load of the
+// scene it was sent to with its progress shown; and the half-second bar.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/StateValues.h"
+#include "game/GameModule.h"
+#include "game/menu/LoadingPage.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/prcomplete.h"
+#include "support/EngineFixture.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+#include "ui/UiModule.h"
+
+namespace {
+
+class LoadingScreens : public testing_support::EngineFixture {
+protected:
+    LoadingScreens() {
+        ui::installUi(engine_);
+        game::installGame(engine_, values_);
+        game::MenuLoading::LoadNextScene = "menu";
+        engine_.startScene("loading_page");
+    }
+    game::LoadingPage& page() { return *engine_.findComponent<game::LoadingPage>(); }
+    float bar() { return page()._ProgressBarSlider->fillAmount(); }
+    std::string text() { return page().txt_Loading1->text(); }
+
+    engine::StateValues values_;
+};
+
+TEST_F(LoadingScreens, TheBarStaysEmptyForTwoSecondsThenShowsTheLoadUntilTheSceneSwitches) {
+    frames(120);
+    EXPECT_FLOAT_EQ(bar(), 0.0f);
+    EXPECT_EQ(text(), "加载..");
+    EXPECT_FALSE(page()._async);
+    frames(1);  // 2 s after the first frame: the load is requested, progress 0
+    ASSERT_TRUE(page()._async);
+    EXPECT_EQ(text(), "加载..");
+    engine_.runFrame(1.0 / 60.0);  // progress 0.9 read as a full bar; the switch ends the frame
+    ASSERT_NE(engine_.activeScene(), nullptr);
+    EXPECT_EQ(engine_.activeScene()->name(), "menu");
+}
+
+TEST_F(LoadingScreens, TheProgressTextIsTheWholePercentOfTheBarReadBack) {
+    frames(1);
+    page()._async = engine::AsyncLoad{};
+    frames(1);
+    EXPECT_FLOAT_EQ(bar(), 0.1f);
+    EXPECT_EQ(text(), "加载10 %");
+    page().changeMotionBlur(37);
+    EXPECT_FLOAT_EQ(bar(), 0.37f);
+    EXPECT_EQ(text(), "加载..37%");
+}
+
+TEST_F(LoadingScreens, TheHalfSecondBarFillsFromItsFirstFrame) {
+    const ui::Image& filler = *engine_.findComponent<game::prcomplete>()->_ProgressBarSlider;
+    frames(16);  // 0.25 s after the first frame
+    EXPECT_NEAR(filler.fillAmount(), 0.5f, 0.011f);
+    frames(15);
+    EXPECT_FLOAT_EQ(filler.fillAmount(), 1.0f);
+}
+
+}  // namespace
