@@ -30,6 +30,7 @@
 #include "game/vehicle/MobileEditorControlsHandler.h"
 #include "game/vehicle/StuntVehicleHooks.h"
 #include "game/vehicle/TouchArea.h"
+#include "system/FrameRate.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "vehicle/Vehicles.h"
@@ -55,6 +56,18 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("PlayCheckpointSound", &SoundManager::PlayCheckpointSound)
         .operation("PlayCoinCounterSound", &SoundManager::PlayCoinCounterSound)
         .operation("PlayLoadingSound", &SoundManager::PlayLoadingSound);
+    registry.add<lvlSelection>("lvlSelection")
+        .operation("CheckSounds", &lvlSelection::CheckSounds)
+        .operation("SoundOnOff", &lvlSelection::SoundOnOff)
+        .operation("PlayBtn", &lvlSelection::PlayBtn)
+        .operation("NextCar", &lvlSelection::NextCar)
+        .operation("PrevCar", &lvlSelection::PrevCar)
+        .operation("OpenLvlPage", &lvlSelection::OpenLvlPage)
+        .operation("OpenLvl", &lvlSelection::OpenLvl)
+        .operation("Moregames", &lvlSelection::Moregames)
+        .operation("watchaddcoins", &lvlSelection::watchaddcoins);
+    registry.add<MenuLoading>("MenuLoading")
+        .operation("changeMotionBlur", &MenuLoading::changeMotionBlur);
     registry.add<LoadingPage>("LoadingPage")
         .operation("RequestToLoadNextScene", &LoadingPage::RequestToLoadNextScene)
         .operation("ieRequestToLoadNextScene", &LoadingPage::ieRequestToLoadNextScene)
@@ -173,6 +186,32 @@ void describeLevelValues(engine::StateValues& values) {
 }
 
 void describeMenuValues(engine::StateValues& values) {
+    using Page = engine::Ref<engine::SceneObject> lvlSelection::*;
+    const std::vector<std::pair<std::string, Page>> pages = {
+        {"menupage", &lvlSelection::menupage},
+        {"upgradepage", &lvlSelection::upgradepage},
+        {"lvlselctionpag", &lvlSelection::lvlselctionpag},
+        {"loadingpg", &lvlSelection::loadingpg},
+        {"garageObj", &lvlSelection::garageObj},
+        {"UnlockInfoObj", &lvlSelection::UnlockInfoObj},
+        {"sndObj", &lvlSelection::sndObj},
+        {"nextbtn", &lvlSelection::nextbtn},
+        {"prevbtn", &lvlSelection::prevbtn},
+    };
+    for (const auto& [name, page] : pages)
+        values.add("lvlSelection." + name, ofLive<lvlSelection>([page](lvlSelection& menu) {
+                       return shownOrNone(menu.*page);
+                   }));
+    values.add("lvlSelection.CurrentVehicle",
+               ofLive<lvlSelection>([](lvlSelection& menu) { return menu.CurrentVehicle; }));
+    values.add("lvlSelection.UnlockCarval",
+               ofLive<lvlSelection>([](lvlSelection& menu) { return menu.UnlockCarval; }));
+    values.add("lvlSelection.unlockInfotxt", ofLive<lvlSelection>([](lvlSelection& menu) {
+                   return menu.unlockInfotxt ? json(menu.unlockInfotxt->text()) : json();
+               }));
+    values.add("MenuLoading.Ronce", [](engine::Engine&) { return json(MenuLoading::Ronce); });
+    values.add("engine.frameRateTarget",
+               [](engine::Engine& e) { return json(e.service<sys::FrameRate>().target()); });
     values.add("LoadingPage.txt_Loading1", ofLive<LoadingPage>([](LoadingPage& p) {
                    return p.txt_Loading1 ? json(p.txt_Loading1->text()) : json();
                }));
@@ -205,9 +244,19 @@ void describeValues(engine::StateValues& values) {
     });
 }
 
+/// The values that cross scenes live for one run of the game; a new engine starts a new run.
+void startRun() {
+    MenuLoading::LoadNextScene.clear();
+    MenuLoading::Ronce = false;
+    lvlSelection::lvnum = 0;
+    lvlSelection::carNum = 1;
+    lvlSelection::IsInUpgrade = false;
+}
+
 }  // namespace
 
 void installGame(engine::Engine& engine, engine::StateValues& values) {
+    startRun();
     registerComponents(engine.registry());
     registerCameras(engine.registry());
     registerLevelObjects(engine.registry());

@@ -155,10 +155,9 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
             R"("MenuLoading.IngameScene": "Ingame_samba-1", "MenuLoading.LoadNextScene": "", "MenuLoading.LoadingScene": "loading", "MenuLoading.MenuScene": "menu")"));
     EXPECT_THAT(out.text, ::testing::HasSubstr(R"("GamePrefs.ControlTypeIndex": 0)"));
     EXPECT_THAT(out.text, ::testing::HasSubstr(R"("audio.listenerVolume": 1.0)"));
-    EXPECT_THAT(
-        out.text,
-        ::testing::HasSubstr(
-            R"("lvlSelection.IsInUpgrade": false, "lvlSelection.carNum": 1, "lvlSelection.lvnum": 0)"));
+    for (const char* value : {R"("lvlSelection.IsInUpgrade": false)", R"("lvlSelection.carNum": 1)",
+                              R"("lvlSelection.lvnum": 0)"})
+        EXPECT_THAT(out.text, ::testing::HasSubstr(value));
     EXPECT_THAT(
         out.text,
         ::testing::HasSubstr(
@@ -203,11 +202,12 @@ TEST(CommandLine, LevelAndCarAreChosenAndTheLevelSceneStartsInsteadOfTheScripts)
         EXPECT_THAT(out.text,
                     ::testing::StartsWith(R"({"frame": 0, "time": 0.000000, "realtime": 0.000000, )"
                                           R"("scene": "Ingame_samba-1", "index": 3})"));
-        EXPECT_THAT(out.text,
-                    ::testing::HasSubstr(R"("lvlSelection.carNum": 2, "lvlSelection.lvnum": 3)"));
+        EXPECT_THAT(out.text, ::testing::HasSubstr(R"("lvlSelection.carNum": 2)"));
+        EXPECT_THAT(out.text, ::testing::HasSubstr(R"("lvlSelection.lvnum": 3)"));
     }
-    EXPECT_THAT(runProgram("--headless --level 4 --script " + script).text,
-                ::testing::HasSubstr(R"("lvlSelection.carNum": 1, "lvlSelection.lvnum": 4)"));
+    const std::string four = runProgram("--headless --level 4 --script " + script).text;
+    EXPECT_THAT(four, ::testing::HasSubstr(R"("lvlSelection.carNum": 1)"));
+    EXPECT_THAT(four, ::testing::HasSubstr(R"("lvlSelection.lvnum": 4)"));
     for (const char* bad : {"--car 2", "--level 0", "--level 2 --car 0", "--level x"})
         EXPECT_EQ(runProgram(std::string("--headless ") + bad).code, 2) << bad;
 }
