@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/audio/SoundManager.h"
+#include "game/cameras/CameraMovementHandler.h"
 #include "game/cameras/CamerasModule.h"
 #include "game/cameras/LC_Cam.h"
 #include "game/levelobjects/LevelObjectsModule.h"
@@ -208,6 +209,10 @@ void describeMenuValues(engine::StateValues& values) {
                ofLive<lvlSelection>([](lvlSelection& menu) { return menu.UnlockCarval; }));
     values.add("lvlSelection.unlockInfotxt", ofLive<lvlSelection>([](lvlSelection& menu) {
                    return menu.unlockInfotxt ? json(menu.unlockInfotxt->text()) : json();
+               }));
+    values.add("CameraMovementHandler.eulerAngle",
+               ofLive<CameraMovementHandler>([](CameraMovementHandler& orbit) {
+                   return json::array({orbit.eulerAngle.x, orbit.eulerAngle.y, orbit.eulerAngle.z});
                }));
     values.add("MenuLoading.Ronce", [](engine::Engine&) { return json(MenuLoading::Ronce); });
     values.add("engine.frameRateTarget",
