@@ -10,30 +10,17 @@ Run from anywhere: python3 tools/levelscene/make_level_scene.py
 """
 import json
 import re
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+from scenekit import image, rect, sound_manager, text  # noqa: E402
+
 CONTENT = ROOT / "content"
 CARS = 10
 FADE_CLIP = "animations/fadeinout.json"
 STARS_CLIP = "animations/stars.json"
-
-
-def rect(size, offset=(0, 0), anchor=(0.5, 0.5)):
-    return {"type": "RectTransform", "size": list(size), "offset": list(offset),
-            "anchorMin": list(anchor), "anchorMax": list(anchor)}
-
-
-def image(color=(1, 1, 1, 1), sprite=None, raycast=True):
-    img = {"type": "Image", "color": list(color), "raycastTarget": raycast}
-    if sprite:
-        img["sprite"] = sprite
-    return img
-
-
-def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), active=True):
-    return {"name": name, "active": active, "components": [
-        rect(box, offset), {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
 
 
 def button(name, caption, offset, calls=(), box=(220, 80), color=(0.2, 0.55, 0.95, 1),
@@ -63,33 +50,6 @@ def fader(name):
     return {"name": name, "components": [
         rect((1280, 720)), image((0, 0, 0, 0), raycast=False),
         {"type": "Animator", "triggers": ["fadeinout"], "clips": [FADE_CLIP]}]}
-
-
-def sound_manager():
-    clip = lambda name: f"sounds/{name}.wav"
-    return {
-        "name": "SoundManager",
-        "components": [{
-            "type": "SoundManager",
-            "audioSrc": "SoundManager/Main", "audio2Src": "SoundManager/Second",
-            "playAreaScr": "SoundManager/PlayArea",
-            "menuClip": clip("menu_music"), "buttonClip": clip("button"),
-            "playAreaClip": clip("play_music"), "winClip": clip("win"),
-            "failClip": clip("fail"), "fail2Clip": clip("fail2"),
-            "boosterClip": clip("booster"), "coinClip": clip("coin"), "starClip": clip("star"),
-            "countDownClip": clip("countdown"), "coundDownEndClip": clip("countdown_end"),
-            "checkPointClip": clip("checkpoint"), "coinCounterClip": clip("coin_counter"),
-            "loadingClip": clip("loading"),
-            "startsnd": [clip(f"intro{i}") for i in range(1, 5)],
-        }],
-        "children": [
-            {"name": "Main", "components": [{"type": "AudioSource", "playOnStart": False}]},
-            {"name": "Second", "components": [{"type": "AudioSource", "playOnStart": False}]},
-            {"name": "PlayArea", "components": [
-                {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
-                 "volume": 0.5}]},
-        ],
-    }
 
 
 def level_numbers():
@@ -263,7 +223,7 @@ def controls():
 def scene():
     levels = level_numbers()
     # The ad service keeps the first copy across scenes; this one serves a run started here.
-    objects = [sound_manager(), {"name": "AdService", "prefab": "services/ad_service"},
+    objects = [sound_manager(menu_music=False), {"name": "AdService", "prefab": "services/ad_service"},
                controller(levels)] + cameras() + [
         {"name": "Cars", "children": [
             {"name": f"Car{k}", "prefab": f"cars/car{k}", "active": False, "position": [0, 0.6, 0]}

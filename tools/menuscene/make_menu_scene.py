@@ -11,9 +11,13 @@ Run from anywhere: python3 tools/menuscene/make_menu_scene.py
 """
 import json
 import math
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+from scenekit import image, rect, sound_manager, text  # noqa: E402
+
 CONTENT = ROOT / "content"
 CARS = 10
 GROUPS = 45
@@ -30,23 +34,6 @@ PIVOT = [0, 0.5, 0]
 # The orbit clamps the pivot's pitch to its lower bound on its first turn; starting there
 # keeps the view from jumping when the garage opens.
 PIVOT_MIN_PITCH = 10
-
-
-def rect(size, offset=(0, 0), anchor=(0.5, 0.5)):
-    return {"type": "RectTransform", "size": list(size), "offset": list(offset),
-            "anchorMin": list(anchor), "anchorMax": list(anchor)}
-
-
-def image(color=(1, 1, 1, 1), sprite=None, raycast=True):
-    img = {"type": "Image", "color": list(color), "raycastTarget": raycast}
-    if sprite:
-        img["sprite"] = sprite
-    return img
-
-
-def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), active=True):
-    return {"name": name, "active": active, "components": [
-        rect(box, offset), {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
 
 
 def call(operation, arg=None):
@@ -67,36 +54,6 @@ def page(name, title, children, color=(0, 0, 0, 0.6), raycast=True):
     return {"name": name, "active": False,
             "components": [rect((1280, 720)), image(color, raycast=raycast)],
             "children": [text("Title", title, 54, offset=(0, 300), box=(800, 90))] + children}
-
-
-def sound_manager():
-    clip = lambda name: f"sounds/{name}.wav"
-    return {
-        "name": "SoundManager",
-        "components": [{
-            "type": "SoundManager",
-            "audioSrc": "SoundManager/Main", "audio2Src": "SoundManager/Second",
-            "playAreaScr": "SoundManager/PlayArea",
-            "menuClip": clip("menu_music"), "buttonClip": clip("button"),
-            "playAreaClip": clip("play_music"), "winClip": clip("win"),
-            "failClip": clip("fail"), "fail2Clip": clip("fail2"),
-            "boosterClip": clip("booster"), "coinClip": clip("coin"), "starClip": clip("star"),
-            "countDownClip": clip("countdown"), "coundDownEndClip": clip("countdown_end"),
-            "checkPointClip": clip("checkpoint"), "coinCounterClip": clip("coin_counter"),
-            "loadingClip": clip("loading"),
-            "startsnd": [clip(f"intro{i}") for i in range(1, 5)],
-        }],
-        "children": [
-            {"name": "Main", "components": [
-                {"type": "AudioSource", "clip": clip("menu_music"), "loop": True,
-                 "playOnStart": True}]},
-            {"name": "Second", "components": [{"type": "AudioSource", "playOnStart": False}]},
-            # The driving music belongs to the level; here the source only stands ready.
-            {"name": "PlayArea", "components": [
-                {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
-                 "volume": 0.5, "playOnStart": False}]},
-        ],
-    }
 
 
 def menu_loading():
@@ -243,7 +200,7 @@ def canvas():
 def scene():
     # The ad service keeps the first copy across scenes; this one serves a run started here.
     return {"objects": [
-        sound_manager(),
+        sound_manager(menu_music=True),
         {"name": "AdService", "prefab": "services/ad_service"},
         menu_loading(),
         controller(),

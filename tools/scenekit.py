@@ -1,0 +1,61 @@
+"""Pieces the scene generators share: UI objects and the scene's sound manager.
+
+Imported by tools/levelscene and tools/menuscene; not run on its own.
+"""
+
+
+def rect(size, offset=(0, 0), anchor=(0.5, 0.5)):
+    return {"type": "RectTransform", "size": list(size), "offset": list(offset),
+            "anchorMin": list(anchor), "anchorMax": list(anchor)}
+
+
+def image(color=(1, 1, 1, 1), sprite=None, raycast=True):
+    img = {"type": "Image", "color": list(color), "raycastTarget": raycast}
+    if sprite:
+        img["sprite"] = sprite
+    return img
+
+
+def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), active=True):
+    return {"name": name, "active": active, "components": [
+        rect(box, offset), {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
+
+
+def clip(name):
+    return f"sounds/{name}.wav"
+
+
+def sound_manager(menu_music):
+    """The scene's sound manager with its three sources. `menu_music`: the main source loops
+    the menu music from the start, and the driving music only stands ready (the menu);
+    otherwise the main source waits for one-shots and the driving music plays (a level)."""
+    if menu_music:
+        main = {"type": "AudioSource", "clip": clip("menu_music"), "loop": True,
+                "playOnStart": True}
+        play_area = {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
+                     "volume": 0.5, "playOnStart": False}
+    else:
+        main = {"type": "AudioSource", "playOnStart": False}
+        play_area = {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
+                     "volume": 0.5}
+    return {
+        "name": "SoundManager",
+        "components": [{
+            "type": "SoundManager",
+            "audioSrc": "SoundManager/Main", "audio2Src": "SoundManager/Second",
+            "playAreaScr": "SoundManager/PlayArea",
+            "menuClip": clip("menu_music"), "buttonClip": clip("button"),
+            "playAreaClip": clip("play_music"), "winClip": clip("win"),
+            "failClip": clip("fail"), "fail2Clip": clip("fail2"),
+            "boosterClip": clip("booster"), "coinClip": clip("coin"), "starClip": clip("star"),
+            "countDownClip": clip("countdown"), "coundDownEndClip": clip("countdown_end"),
+            "checkPointClip": clip("checkpoint"), "coinCounterClip": clip("coin_counter"),
+            "loadingClip": clip("loading"),
+            "startsnd": [clip(f"intro{i}") for i in range(1, 5)],
+        }],
+        "children": [
+            {"name": "Main", "components": [main]},
+            {"name": "Second", "components": [{"type": "AudioSource", "playOnStart": False}]},
+            {"name": "PlayArea", "components": [play_area]},
+        ],
+    }
