@@ -1,42 +1,18 @@
 // The game's own level scene, cars and levels through the headless runner: every level can be
 // driven to its finish by the autopilot, and a level or car that the scene does not hold goes
 // back to the menu.
-#include <sstream>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameSetUp.h"
-#include "HeadlessRunner.h"
+#include "ScenarioRun.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-struct LevelRun {
-    int code = -1;
-    std::string transcript;
-    std::string error;
-    json finalState;
-};
-
-LevelRun runLevel(int level, int car, const json& steps) {
-    app::RunnerOptions options;
-    options.contentDir = STUNTCAR_CONTENT_DIR;
-    options.levelChoice = app::LevelChoice{level, car};
-    options.setUp = app::installEverything;
-    std::ostringstream out, err;
-    LevelRun run;
-    run.code = app::runHeadless(json{{"steps", steps}}.dump(), options, out, err);
-    run.transcript = out.str();
-    run.error = err.str();
-    const std::string last =
-        run.transcript.substr(run.transcript.rfind('\n', run.transcript.size() - 2) + 1);
-    run.finalState = json::parse(last).at("state");
-    return run;
-}
+using scenario::runLevel;
 
 constexpr int kLevels = 12;
 
@@ -45,7 +21,7 @@ class EveryLevel : public ::testing::TestWithParam<int> {};
 TEST_P(EveryLevel, IsDrivenToItsFinishByTheAutopilot) {
     const int level = GetParam();
     // The level is the highest one unlocked, so finishing it unlocks the next.
-    const LevelRun run = runLevel(
+    const scenario::ScenarioRun run = runLevel(
         level, 1,
         json::array({
             {{"store", {{"qemlevels", level}}}},
@@ -54,50 +30,50 @@ TEST_P(EveryLevel, IsDrivenToItsFinishByTheAutopilot) {
             {{"seconds", 2.5}},
         }));
     ASSERT_EQ(run.code, 0) << run.error;
-    const json& values = run.finalState.at("values");
+    const json& values = run.finalState().at("values");
     EXPECT_EQ(values.at("GameController.currentLevelNumber"), level);
     EXPECT_EQ(values.at("GameController.levelCompletePage"), true);
     EXPECT_EQ(values.at("GameController.isLevelFail"), false);
-    EXPECT_EQ(run.finalState.at("store").at("qemlevels"), level + 1);
+    EXPECT_EQ(run.finalState().at("store").at("qemlevels"), level + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevels + 1));
 
 TEST(LevelScene, TheBestCarDrivesALevelToo) {
-    const LevelRun run = runLevel(
+    const scenario::ScenarioRun run = runLevel(
         4, 10,
         json::array({
             {{"autodrive", true}},
             {{"until_value", {{"GameController.isLevelComplete", true}}}, {"timeout", 120}},
         }));
     ASSERT_EQ(run.code, 0) << run.error;
-    EXPECT_EQ(run.finalState.at("values").at("GameController.currentCarNumber"), 10);
+    EXPECT_EQ(run.finalState().at("values").at("GameController.currentCarNumber"), 10);
 }
 
 TEST(LevelScene, ThePauseButtonStopsTheGameAndItsResumeStartsItAgain) {
-    const LevelRun run = runLevel(2, 1,
-                                  json::array({{{"seconds", 7}},
-                                               {{"press", "Canvas/PauseButton"}},
-                                               {{"frames", 1}},
-                                               {{"snapshot", true}},
-                                               {{"press", "Canvas/PausePage/Resume"}},
-                                               {{"frames", 1}}}));
+    const scenario::ScenarioRun run = runLevel(2, 1,
+                                               json::array({{{"seconds", 7}},
+                                                            {{"press", "Canvas/PauseButton"}},
+                                                            {{"frames", 1}},
+                                                            {{"snapshot", true}},
+                                                            {{"press", "Canvas/PausePage/Resume"}},
+                                                            {{"frames", 1}}}));
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("time_scale": 0.0)"));
     EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("GameController.pausePage": true)"));
-    EXPECT_EQ(run.finalState.at("time_scale"), 1.0);
-    EXPECT_EQ(run.finalState.at("values").at("GameController.pausePage"), false);
+    EXPECT_EQ(run.finalState().at("time_scale"), 1.0);
+    EXPECT_EQ(run.finalState().at("values").at("GameController.pausePage"), false);
 }
 
 TEST(LevelScene, ALevelOrCarItDoesNotHoldGoesBackToTheMenu) {
     for (const auto& [level, car] : {std::pair{kLevels + 1, 1}, std::pair{1, 11}}) {
-        const LevelRun run = runLevel(level, car, json::array({{{"frames", 2}}}));
+        const scenario::ScenarioRun run = runLevel(level, car, json::array({{{"frames", 2}}}));
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_THAT(run.transcript,
                     ::testing::HasSubstr("\"log\": \"no level " + std::to_string(level) +
                                          " with car " + std::to_string(car) + " in this scene\""));
         EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("scene": "menu", "index": 1)"));
-        EXPECT_EQ(run.finalState.at("scene"), "menu");
+        EXPECT_EQ(run.finalState().at("scene"), "menu");
     }
 }
 

@@ -2,7 +2,6 @@
 // and its locks, a level reached through the loading scene and back to the garage, the sound
 // switch across restarts, and the garage camera under a finger.
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,50 +9,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameSetUp.h"
-#include "HeadlessRunner.h"
+#include "ScenarioRun.h"
 #include "TemporaryDirectory.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-struct MenuRun {
-    int code = -1;
-    std::string error;
-    std::vector<json> lines;
-    std::vector<json> states;
-
-    json value(std::size_t state, const std::string& key) const {
-        return states.at(state).at("state").at("values").at(key);
-    }
-    json stored(std::size_t state, const std::string& key) const {
-        const json& store = states.at(state).at("state").at("store");
-        return store.contains(key) ? store.at(key) : json();
-    }
-    std::vector<std::string> scenes() const {
-        std::vector<std::string> names;
-        for (const json& line : lines)
-            if (line.contains("scene") && line.contains("index")) names.push_back(line.at("scene"));
-        return names;
-    }
-};
+using MenuRun = scenario::ScenarioRun;
 
 MenuRun runMenu(const json& steps, const std::filesystem::path& dataDir = {}) {
-    app::RunnerOptions options;
-    options.contentDir = STUNTCAR_CONTENT_DIR;
+    app::RunnerOptions options = scenario::contentOptions();
     options.dataDir = dataDir;
-    options.setUp = app::installEverything;
-    std::ostringstream out, err;
-    MenuRun r;
-    r.code = app::runHeadless(json{{"scene", "menu"}, {"steps", steps}}.dump(), options, out, err);
-    r.error = err.str();
-    std::istringstream text(out.str());
-    for (std::string line; std::getline(text, line);) {
-        r.lines.push_back(json::parse(line));
-        if (r.lines.back().contains("state")) r.states.push_back(r.lines.back());
-    }
-    return r;
+    return scenario::runScript(json{{"scene", "menu"}, {"steps", steps}}, options);
 }
 
 const json kSnapshot = {{"snapshot", true}};
@@ -110,10 +78,6 @@ TEST(MenuScenario, ALockedCarIsRefusedAndAFreeLevelIsReachedThroughTheLoadingSce
 }
 
 TEST(MenuScenario, NextFromACompletedLevelComesBackToTheGarage) {
-    app::RunnerOptions options;
-    options.contentDir = STUNTCAR_CONTENT_DIR;
-    options.levelChoice = app::LevelChoice{1, 1};
-    options.setUp = app::installEverything;
     const json steps = json::array(
         {{{"store", {{"qemlevels", 1}}}},
          {{"autodrive", true}},
@@ -124,14 +88,10 @@ TEST(MenuScenario, NextFromACompletedLevelComesBackToTheGarage) {
          {{"until_scene", "menu"}, {"timeout", 5}},
          {{"seconds", 1}},  // this run began in the level: the menu's first visit shows its bar
          kSnapshot});
-    std::ostringstream out, err;
-    ASSERT_EQ(app::runHeadless(json{{"steps", steps}}.dump(), options, out, err), 0) << err.str();
+    const MenuRun r = scenario::runLevel(1, 1, steps);
+    ASSERT_EQ(r.code, 0) << r.error;
     std::vector<json> states;
-    std::istringstream text(out.str());
-    for (std::string line; std::getline(text, line);) {
-        json j = json::parse(line);
-        if (j.contains("state")) states.push_back(j.at("state"));
-    }
+    for (const json& line : r.states) states.push_back(line.at("state"));
     ASSERT_GE(states.size(), 2u);
     EXPECT_EQ(states[0].at("values").at("lvlSelection.lvnum"), 2);
     EXPECT_EQ(states[0].at("scene"), "loading");

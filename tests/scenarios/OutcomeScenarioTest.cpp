@@ -2,7 +2,6 @@
 // complete page and its unlock, the continue offer paid by a watched ad or running out, the
 // direct put-back after a save point, skipping a level by an ad, the pause and settings pages,
 // and the rate prompt.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,53 +9,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameSetUp.h"
-#include "HeadlessRunner.h"
+#include "ScenarioRun.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-struct Transcript {
-    int code = -1;
-    std::string error;
-    std::vector<json> lines;
-    /// The state lines, snapshots first, the final one last.
-    std::vector<json> states;
-
-    const json& last() const { return states.back(); }
-    json value(std::size_t state, const std::string& key) const {
-        return states.at(state).at("state").at("values").at(key);
-    }
-    int frame(std::size_t state) const { return states.at(state).at("frame"); }
-    std::vector<int> framesOf(const std::string& key, const json& value) const {
-        std::vector<int> frames;
-        for (const json& line : lines)
-            if (line.contains(key) && line.at(key) == value) frames.push_back(line.at("frame"));
-        return frames;
-    }
-    bool has(const std::string& key, const json& value) const {
-        for (const json& line : lines)
-            if (line.contains(key) && line.at(key) == value) return true;
-        return false;
-    }
-};
+using Transcript = scenario::ScenarioRun;
 
 Transcript run(int level, const json& steps) {
-    app::RunnerOptions options;
-    options.contentDir = STUNTCAR_CONTENT_DIR;
-    options.levelChoice = app::LevelChoice{level, 1};
-    options.setUp = app::installEverything;
-    std::ostringstream out, err;
-    Transcript r;
-    r.code = app::runHeadless(json{{"steps", steps}}.dump(), options, out, err);
-    r.error = err.str();
-    std::istringstream text(out.str());
-    for (std::string line; std::getline(text, line);) {
-        r.lines.push_back(json::parse(line));
-        if (r.lines.back().contains("state")) r.states.push_back(r.lines.back());
-    }
-    return r;
+    return scenario::runLevel(level, 1, steps);
 }
 
 json until(const std::string& key, const json& value, double timeout = 120) {
