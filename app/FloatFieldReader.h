@@ -32,6 +32,7 @@ public:
     void enumField(const char*, const engine::EnumSlot&) override {}
     void arrayField(const char*, const engine::ArraySlot&) override {}
     void assetField(const char*, const engine::AssetSlot&) override {}
+    void recordField(const char*, const engine::RecordSlot&) override {}
 
 private:
     explicit FloatFieldReader(std::string name) : wanted_(std::move(name)) {}

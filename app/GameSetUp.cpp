@@ -2,12 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/Analytics.h"
 #include "animation/AnimationModule.h"
 #include "audio/Audio.h"
 #include "audio/AudioModule.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/GameModule.h"
+#include "notifications/NotificationCenter.h"
 #include "physics/PhysicsModule.h"
 #include "physics/Rigidbody.h"
 #include "render/RenderModule.h"
@@ -36,7 +38,22 @@ engine::StateValues::Reader ofPlayer(Read read) {
     };
 }
 
+json pendingNotifications(engine::Engine& e) {
+    json list = json::array();
+    for (const auto& n : e.service<notifications::NotificationCenter>().pending(e.clock().now()))
+        list.push_back({{"id", n.id},
+                        {"channel", n.channel},
+                        {"title", n.notification.title},
+                        {"text", n.notification.text},
+                        {"due", engine::PlatformClock::format(n.notification.fireTime)}});
+    return list;
+}
+
 void describePlatformValues(engine::StateValues& values) {
+    values.add("notifications.pending", pendingNotifications);
+    values.add("analytics.collectionEnabled", [](engine::Engine& e) {
+        return json(e.service<analytics::Analytics>().collectionEnabled());
+    });
     values.add("audio.listenerVolume",
                [](engine::Engine& e) { return json(e.service<audio::Audio>().listenerVolume()); });
     values.add("player.position", ofPlayer([](const vehicle::VehicleController& car) {

@@ -26,7 +26,9 @@
 #include "game/menu/MenuLoading.h"
 #include "game/menu/lvlSelection.h"
 #include "input/Input.h"
+#include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
+#include "system/BuildSettings.h"
 #include "system/UrlOpener.h"
 #include "vehicle/Vehicles.h"
 
@@ -87,6 +89,9 @@ public:
         }
         engine_->log().setEchoToStderr(false);
         if (options_.setUp) options_.setUp(*engine_, values_);
+        if (options_.feedUrl) engine_->service<sys::Build>().overrideFeedUrl(*options_.feedUrl);
+        if (options_.httpTimeout)
+            engine_->service<net::HttpClient>().overrideTotalTimeout(*options_.httpTimeout);
         try {
             for (const Step& step : script_.steps) check(step);
         } catch (const ScriptError& e) {

@@ -29,6 +29,10 @@ struct RunnerOptions {
     std::optional<std::uint64_t> seed;
     /// Chooses this level and car and starts in the level scene instead of the script's scene.
     std::optional<LevelChoice> levelChoice;
+    /// Replaces the build's address of the promotion feed.
+    std::optional<std::string> feedUrl;
+    /// Replaces the total timeout of every download, in seconds.
+    std::optional<double> httpTimeout;
     /// Registers the component types and state values of the game on a new engine.
     std::function<void(engine::Engine&, engine::StateValues&)> setUp;
 };

@@ -1,6 +1,8 @@
 // stuntcar: the game's program. Window mode, or headless with a scenario script.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -10,10 +12,13 @@
 #include <utility>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "GameSetUp.h"
 #include "HeadlessRunner.h"
 #include "LevelDrive.h"
+#include "engine/PlatformClock.h"
+#include "notifications/NotificationCenter.h"
 #include "store/KeyValueStore.h"
 
 namespace {
@@ -56,6 +61,28 @@ int runAutopilot(const std::string& contentDir, const std::string& levels, int c
     return allComplete ? app::kRanToEnd : app::kStepFailed;
 }
 
+/// Prints the notifications still to come in the store of `dataDir`, one JSON line each, by id.
+int listNotifications(const std::string& dataDir) {
+    const auto file = std::filesystem::path(dataDir) / store::KeyValueStore::kFileName;
+    const auto now = engine::PlatformClock::system().now();
+    try {
+        for (const auto& n : notifications::NotificationCenter::readPending(file, now)) {
+            nlohmann::ordered_json line = {
+                {"id", n.id},
+                {"channel", n.channel},
+                {"title", n.notification.title},
+                {"text", n.notification.text},
+                {"due", engine::PlatformClock::format(n.notification.fireTime)}};
+            std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                      << "\n";
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "stuntcar notifications: " << e.what() << "\n";
+        return app::kStepFailed;
+    }
+    return app::kRanToEnd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +121,16 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     autopilot->add_option("--content", contentDir, "content folder (scenes, levels, cars)")
         ->check(CLI::ExistingDirectory);
+    std::string feedUrl;
+    auto* feedOption = cli.add_option("--feed-url", feedUrl,
+                                      "address of the promotion feed (replaces the build's)");
+    double httpTimeout = 0.0;
+    auto* timeoutOption =
+        cli.add_option("--http-timeout", httpTimeout, "seconds before any download gives up")
+            ->check(CLI::PositiveNumber);
+    auto* pending = cli.add_subcommand("notifications", "list the reminders still to come");
+    std::string notificationsDir;
+    pending->add_option("--data-dir", notificationsDir, "store directory (default: the player's)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -103,6 +140,12 @@ int main(int argc, char** argv) {
     }
 
     if (autopilot->parsed()) return runAutopilot(contentDir, levels, autopilotCar, timeLimit);
+    if (pending->parsed()) {
+        if (notificationsDir.empty()) notificationsDir = dataDir;
+        if (notificationsDir.empty())
+            notificationsDir = store::KeyValueStore::defaultDataDir().string();
+        return listNotifications(notificationsDir);
+    }
     if (!headless) {
         std::cerr << (hasDisplay() ? "stuntcar: this build has no window mode yet; "
                                    : "stuntcar: no display found; ")
@@ -124,5 +167,7 @@ int main(int argc, char** argv) {
     if (dataDir.empty() && !headless) options.dataDir = store::KeyValueStore::defaultDataDir();
     if (*seedOption) options.seed = seed;
     if (*levelOption) options.levelChoice = app::LevelChoice{level, car};
+    if (*feedOption) options.feedUrl = feedUrl;
+    if (*timeoutOption) options.httpTimeout = httpTimeout;
     return app::runHeadless(script, options, std::cout, std::cerr);
 }

@@ -30,6 +30,7 @@ public:
     void assetField(const char* name, const AssetSlot& slot) override {
         if (asset_ && slot.get().get() == asset_) take(name);
     }
+    void recordField(const char*, const RecordSlot& slot) override { slot.visit(*this); }
     void arrayField(const char* name, const ArraySlot& slot) override {
         for (std::size_t i = 0; i < slot.size() && !found; ++i) {
             const std::string element = std::string(name) + "[" + std::to_string(i) + "]";

@@ -48,6 +48,12 @@ struct AssetSlot {
 
 class FieldVisitor;
 
+/// A field holding a plain record of scene values (a struct with its own
+/// `reflect(FieldVisitor&)`), seen without its type.
+struct RecordSlot {
+    std::function<void(FieldVisitor&)> visit;
+};
+
 /// An array field, seen without its element type.
 struct ArraySlot {
     std::function<std::size_t()> size;
@@ -76,6 +82,7 @@ public:
     virtual void enumField(const char* name, const EnumSlot& slot) = 0;
     virtual void arrayField(const char* name, const ArraySlot& slot) = 0;
     virtual void assetField(const char* name, const AssetSlot& slot) = 0;
+    virtual void recordField(const char* name, const RecordSlot& slot) = 0;
 
     template <class T>
     requires std::is_base_of_v<Asset, T>
@@ -98,6 +105,13 @@ public:
                                  [&ref]() -> Component* { return ref.get(); },
                                  [&ref](Component* c) { ref = static_cast<T*>(c); },
                              });
+    }
+
+    /// A plain record: scene files give it as an object of its fields.
+    template <class T>
+    requires(!std::is_base_of_v<Component, T>) && requires(T& t, FieldVisitor& v) { t.reflect(v); }
+    void field(const char* name, T& record) {
+        recordField(name, RecordSlot{[&record](FieldVisitor& v) { record.reflect(v); }});
     }
 
     template <class E>

@@ -200,6 +200,16 @@ public:
         if (!v) return;
         readBinding(*v, name, value);
     }
+    void recordField(const char* name, const RecordSlot& slot) override {
+        const json* v = lookup(name);
+        if (!v) return;
+        expect(*v, v->is_object(), name, "an object");
+        JsonFieldReader reader(*v, false, where_, registry_, assets_, refs_);
+        slot.visit(reader);
+        for (const auto& [key, value] : v->items())
+            if (!reader.used(key))
+                where_.fail("field '" + std::string(name) + "': unknown field '" + key + "'");
+    }
     void assetField(const char* name, const AssetSlot& slot) override {
         const json* v = lookup(name);
         if (!v) return;
@@ -348,6 +358,7 @@ public:
         assets.push_back(slot.get());
         values.emplace_back(assets.size() - 1);
     }
+    void recordField(const char*, const RecordSlot& slot) override { slot.visit(*this); }
     void field(const char*, Binding& b) override {
         json arg;
         if (const auto* d = std::get_if<double>(&b.argument)) arg = *d;
@@ -413,6 +424,7 @@ public:
     void assetField(const char*, const AssetSlot& slot) override {
         slot.set(capture_.assets.at(next().get<std::size_t>()));
     }
+    void recordField(const char*, const RecordSlot& slot) override { slot.visit(*this); }
     void field(const char*, Binding& b) override {
         const json& j = next();
         b.target = component(j["target"]);

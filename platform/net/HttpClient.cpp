@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -59,7 +60,12 @@ void HttpClient::get(std::string url, Options options, Callback onDone) {
         });
         return;
     }
+    if (totalTimeout_) options.totalTimeout = *totalTimeout_;
     worker_->add(std::make_unique<Transfer>(url, options, std::move(onDone), dispatcher_));
+}
+
+void HttpClient::overrideTotalTimeout(double seconds) {
+    if (std::isfinite(seconds) && seconds > 0.0) totalTimeout_ = seconds;
 }
 
 }  // namespace net

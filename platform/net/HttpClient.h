@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/EngineService.h"
@@ -42,8 +43,13 @@ public:
     /// True when `url` names an http or https resource.
     static bool allowsUrl(const std::string& url);
 
+    /// Every later request ends after `seconds` of wall-clock time, whatever its options say
+    /// (the command line's --http-timeout). Not above 0 or not finite: ignored.
+    void overrideTotalTimeout(double seconds);
+
 private:
     engine::Dispatcher& dispatcher_;
+    std::optional<double> totalTimeout_;
     std::unique_ptr<Worker> worker_;
 };
 

@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 
 #include <fstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,7 @@ BuildSettings readSettings(const std::filesystem::path& path) {
     s.testDeviceId = requiredText(doc, "testDeviceId", file);
     s.publisherId = requiredText(doc, "publisherId", file);
     s.storeHost = requiredText(doc, "storeHost", file);
+    s.feedUrl = requiredText(doc, "feedUrl", file);
     if (!isHexDigits(s.testDeviceId, 32))
         throw engine::ContentError(file + ": \"testDeviceId\" must be 32 hexadecimal digits");
     return s;
@@ -46,9 +48,15 @@ Build::Build(engine::Engine& engine) : engine_(engine) {}
 const BuildSettings& Build::settings() const {
     if (!loaded_) {
         settings_ = readSettings(engine_.contentDir() / kFileName);
+        if (feedUrl_) settings_.feedUrl = *feedUrl_;
         loaded_ = true;
     }
     return settings_;
+}
+
+void Build::overrideFeedUrl(std::string url) {
+    feedUrl_ = url;
+    if (loaded_) settings_.feedUrl = std::move(url);
 }
 
 }  // namespace sys

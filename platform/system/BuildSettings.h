@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/EngineService.h"
@@ -20,6 +21,8 @@ struct BuildSettings {
     std::string publisherId;
     /// Host name of the store's web pages.
     std::string storeHost;
+    /// Where the start-up scene downloads the promotion feed (a file `Apps.xml`).
+    std::string feedUrl;
 };
 
 /// The build's settings, reached as `engine.service<sys::Build>()`. They are read from
@@ -33,9 +36,12 @@ public:
     explicit Build(engine::Engine& engine);
 
     const BuildSettings& settings() const;
+    /// Replaces the file's feed address for this run (the command line's --feed-url).
+    void overrideFeedUrl(std::string url);
 
 private:
     engine::Engine& engine_;
+    std::optional<std::string> feedUrl_;
     mutable bool loaded_ = false;
     mutable BuildSettings settings_;
 };

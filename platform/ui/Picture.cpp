@@ -50,7 +50,7 @@ std::vector<std::uint8_t> flipRows(const unsigned char* top, int width, int heig
 Picture::Picture(Token, int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}
 
-std::shared_ptr<Picture> Picture::decode(Bytes bytes, std::string* why) {
+std::shared_ptr<Picture> Picture::decode(Bytes bytes, std::string* why, int maxSide) {
     if (!isPngOrJpeg(bytes)) return refuse(why, "not a PNG or JPEG picture");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return refuse(why, "too many bytes");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
@@ -60,8 +60,8 @@ std::shared_ptr<Picture> Picture::decode(Bytes bytes, std::string* why) {
     int channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         return refuse(why, std::string("bad picture header: ") + stbi_failure_reason());
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        std::int64_t{width} * height > kMaxPixels)
+    if (width <= 0 || height <= 0 || width > std::min(maxSide, kMaxSide) ||
+        height > std::min(maxSide, kMaxSide) || std::int64_t{width} * height > kMaxPixels)
         return refuse(why, "picture too large: " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels");
     stbi_uc* decoded = stbi_load_from_memory(data, length, &width, &height, &channels, 4);

@@ -25,9 +25,10 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
 
     /// The picture in `bytes` (PNG or JPEG), or none when they hold neither, are damaged or
-    /// truncated, or the picture exceeds the limits; `why` then receives the reason.
+    /// truncated, or the picture exceeds the limits (a side above `maxSide` among them); `why`
+    /// then receives the reason.
     static std::shared_ptr<Picture> decode(std::span<const std::byte> bytes,
-                                           std::string* why = nullptr);
+                                           std::string* why = nullptr, int maxSide = kMaxSide);
     /// The picture in a file; throws engine::AssetError with the reason.
     static std::shared_ptr<Picture> load(const std::filesystem::path& file);
 

@@ -6,6 +6,7 @@
 #include "ui/Image.h"
 #include "ui/Picture.h"
 #include "ui/RectTransform.h"
+#include "ui/RowLayout.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 
@@ -17,6 +18,7 @@ void installUi(engine::Engine& engine) {
     engine.registry().add<Image>("Image");
     engine.registry().add<Text>("Text");
     engine.registry().add<Button>("Button");
+    engine.registry().add<RowLayout>("RowLayout");
     engine.assets().addLoader<Picture>(&Picture::load);
     engine.assets().addLoader<Sprite>(&Sprite::load);
 }

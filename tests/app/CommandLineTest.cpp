@@ -121,6 +121,38 @@ TEST(CommandLine, DataDirKeepsTheStoreAcrossRunsAndHeadlessWithoutItTouchesNoSto
     EXPECT_TRUE(std::filesystem::is_empty(player.path()));
 }
 
+TEST(CommandLine, TheStartUpSceneTakesTheFeedAddressAndTimeoutAndItsRemindersAreListed) {
+    const ScratchDir data;
+    // Fire times count from the script's clock; the listing reads the real one.
+    const std::string script = writeScript(
+        "startup_feed.json",
+        R"({"clock": "2099-03-01T08:00:00", "steps": [{"until_scene": "menu", "timeout": 5}]})");
+    const Output run = runProgram("--headless --data-dir " + data.str() +
+                                  " --feed-url http://127.0.0.1:1/Apps.xml --http-timeout 2"
+                                  " --script " +
+                                  script);
+    ASSERT_EQ(run.code, 0) << run.text;
+    EXPECT_THAT(run.text, ::testing::HasSubstr(R"("log": "error")"));
+    EXPECT_THAT(run.text, ::testing::HasSubstr(R"("scene": "menu", "index": 1)"));
+    EXPECT_EQ(runProgram("--headless --http-timeout 0").code, 2);
+
+    const Output listed = runProgram("notifications --data-dir " + data.str());
+    ASSERT_EQ(listed.code, 0);
+    std::istringstream lines(listed.text);
+    std::vector<nlohmann::json> pending;
+    for (std::string line; std::getline(lines, line);)
+        pending.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(pending.size(), 4u) << listed.text;
+    EXPECT_EQ(pending[0].at("id"), 1);
+    EXPECT_EQ(pending[0].at("channel"), "channel_id");
+    EXPECT_EQ(pending[0].at("due"), "2099-03-02T08:00:00");
+    EXPECT_EQ(pending[3].at("id"), 4);
+    const ScratchDir empty;
+    const Output none = runProgram("notifications --data-dir " + empty.str());
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.text, "");
+}
+
 TEST(CommandLine, SoundLinesNameTheClipAndSourceFieldsBeforeTheOperationsLog) {
     const std::string script = writeScript("sounds.json", R"({
         "scene": "sound_manager",

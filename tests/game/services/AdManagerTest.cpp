@@ -49,7 +49,8 @@ std::filesystem::path writeContent(const std::filesystem::path& dir) {
         writeFile(dir / "scenes" / (std::string(scene) + ".json"), R"({"objects": []})");
     writeFile(dir / "build_settings.json", std::string(R"({"packageIdentifier": "com.test.app",
         "testDeviceId": ")") + kTestDevice + R"(", "publisherId": "Test%20Works",
-        "storeHost": "store.example.org"})");
+        "storeHost": "store.example.org",
+            "feedUrl": "http://127.0.0.1:9/Apps.xml"})");
     return dir;
 }
 

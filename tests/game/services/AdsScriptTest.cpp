@@ -39,7 +39,8 @@ protected:
                             "Ratetext": "rate us"}]}]})");
         writeFile(dir / "build_settings.json", R"({"packageIdentifier": "com.test.app",
             "testDeviceId": "0123456789ABCDEF0123456789ABCDEF", "publisherId": "Test",
-            "storeHost": "store.example.org"})");
+            "storeHost": "store.example.org",
+            "feedUrl": "http://127.0.0.1:9/Apps.xml"})");
     }
 
     /// The transcript's lines, and the exit code.

@@ -21,6 +21,17 @@ using testing_support::EngineFixture;
 
 enum class Mode { None, Fast, Slow };
 
+/// A plain record of scene values, as in a list of reminders.
+struct Reminder {
+    std::string message;
+    int delay = 0;
+    void reflect(engine::FieldVisitor& v) {
+        v.field("message", message);
+        v.field("delay", delay);
+    }
+    friend bool operator==(const Reminder&, const Reminder&) = default;
+};
+
 class Lamp : public engine::Component {
 public:
     std::string label;
@@ -42,6 +53,7 @@ public:
     Mode mode = Mode::None;
     std::vector<engine::Ref<engine::SceneObject>> targets;
     std::vector<int> counts;
+    std::vector<Reminder> reminders;
 
     void reflect(engine::FieldVisitor& v) override {
         v.field("flag", flag);
@@ -55,6 +67,7 @@ public:
         v.field("mode", mode, {{"none", Mode::None}, {"fast", Mode::Fast}, {"slow", Mode::Slow}});
         v.field("targets", targets);
         v.field("counts", counts);
+        v.field("reminders", reminders);
     }
     void onCreate() override { say("create"); }
     void onEnable() override { say("enable"); }
@@ -168,6 +181,7 @@ TEST_F(SceneLoader, SceneFileBuildsTheHierarchyTransformsAndEveryKindOfValue) {
     EXPECT_EQ(p->mode, Mode::Fast);
     EXPECT_THAT(raw(p->targets), ElementsAre(root, other, bulb));
     EXPECT_THAT(p->counts, ElementsAre(3, 1, 4));
+    EXPECT_THAT(p->reminders, ElementsAre(Reminder{"明天见", 24}, Reminder{"b", 0}));
     EXPECT_EQ(bulb->getComponent<Lamp>()->label, "bulb");
 
     const Probe* q = other->getComponent<Probe>();
@@ -246,6 +260,9 @@ TEST_F(SceneLoader, BadContentFailsWithOneMessageAndLeavesTheRunningSceneInPlace
         {"loader_bad_array_element",
          "scenes/loader_bad_array_element.json",
          {"Box", "Probe", "counts[1]"}},
+        {"loader_bad_record_field",
+         "scenes/loader_bad_record_field.json",
+         {"Box", "Probe", "reminders[0]", "hours"}},
         {"loader_bad_unknown_enum",
          "scenes/loader_bad_unknown_enum.json",
          {"Box", "Probe", "mode", "sideways"}},
@@ -404,6 +421,7 @@ TEST_F(SceneLoader, InstantiateCopiesALiveSubtreeAndRemapsReferencesIntoTheCopy)
     EXPECT_EQ(p->color, original->color);
     EXPECT_EQ(p->mode, Mode::Fast);
     EXPECT_THAT(p->counts, ElementsAre(3, 1, 4));
+    EXPECT_EQ(p->reminders, original->reminders);
     EXPECT_EQ(p->target.get(), copyChild);                  // inside: into the copy
     EXPECT_EQ(p->lamp.get(), other->getComponent<Lamp>());  // outside: kept
     EXPECT_THAT(raw(p->targets), ElementsAre(&copy, other, copyBulb));

@@ -1,9 +1,4 @@
 // GET over a real loopback server: results, failures, refusals, and the frame results land in.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,57 +11,36 @@
 #include "engine/Component.h"
 #include "net/HttpClient.h"
 #include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
+#include "support/SilentServer.h"
 
 namespace {
 
 using net::Response;
 using testing::HasSubstr;
 using testing_support::EngineFixture;
-
-/// Listens on a loopback port and never accepts: the kernel completes the connection, nobody
-/// ever answers.
-class SilentServer {
-public:
-    SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        if (::bind(fd_, generic, length) != 0 || ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, generic, &length) != 0)
-            ADD_FAILURE() << "cannot listen on loopback";
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
+using testing_support::LoopbackServer;
+using testing_support::SilentServer;
 
 class HttpClientTest : public EngineFixture {
 protected:
     HttpClientTest() {
-        server_.Get("/hello",
-                    [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
-        server_.Get("/bytes", [](const auto&, auto& res) {
+        httplib::Server& routes = server_.routes();
+        routes.Get("/hello",
+                   [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
+        routes.Get("/bytes", [](const auto&, auto& res) {
             res.set_content(std::string("\0\xff\x01z", 4), "application/octet-stream");
         });
-        server_.Get("/missing", [](const auto&, auto& res) {
+        routes.Get("/missing", [](const auto&, auto& res) {
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
-        server_.Get("/broken", [](const auto&, auto& res) { res.status = 500; });
-        server_.Get(R"(/sized/(\d+))", [](const auto& req, auto& res) {
+        routes.Get("/broken", [](const auto&, auto& res) { res.status = 500; });
+        routes.Get(R"(/sized/(\d+))", [](const auto& req, auto& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
         });
         // No length announced: the limit must hold while the body streams in.
-        server_.Get(R"(/chunked/(\d+))", [](const auto& req, auto& res) {
+        routes.Get(R"(/chunked/(\d+))", [](const auto& req, auto& res) {
             const std::string body(std::stoul(req.matches[1]), 'x');
             res.set_chunked_content_provider("text/plain", [body](std::size_t, auto& sink) {
                 sink.write(body.data(), body.size());
@@ -74,25 +48,13 @@ protected:
                 return true;
             });
         });
-        server_.Get("/to-hello", [](const auto&, auto& res) { res.set_redirect("/hello"); });
-        server_.Get("/to-file",
-                    [](const auto&, auto& res) { res.set_redirect("file:///etc/hostname"); });
-        // The client keeps connections open for reuse; one request each lets stop() return at
-        // once instead of waiting out the server's keep-alive.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        listener_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() is a no-op until the accept loop runs, so the destructor needs it running.
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~HttpClientTest() override {
-        server_.stop();
-        listener_.join();
+        routes.Get("/to-hello", [](const auto&, auto& res) { res.set_redirect("/hello"); });
+        routes.Get("/to-file",
+                   [](const auto&, auto& res) { res.set_redirect("file:///etc/hostname"); });
+        server_.start();
     }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return server_.url(path); }
 
     net::HttpClient& client() { return engine_.service<net::HttpClient>(); }
 
@@ -106,9 +68,7 @@ protected:
         return got.value_or(Response{});
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread listener_;
+    LoopbackServer server_;
 };
 
 TEST_F(HttpClientTest, AnswersBecomeBodiesHttpErrorsOrTransportErrors) {
@@ -161,10 +121,19 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut) {
     EXPECT_THAT(r.error, HasSubstr("timed out"));
 }
 
+TEST_F(HttpClientTest, OverriddenTotalTimeoutReplacesTheRequestsOwn) {
+    SilentServer silent;
+    client().overrideTotalTimeout(0.3);
+    client().overrideTotalTimeout(-1.0);  // ignored: the 0.3 s stays
+    const Response r = fetch(silent.url());
+    EXPECT_EQ(r.kind, Response::TransportError);
+    EXPECT_THAT(r.error, HasSubstr("timed out"));
+}
+
 TEST_F(HttpClientTest, OtherSchemesAreRefusedWithoutTouchingAnything) {
     const auto file = std::filesystem::temp_directory_path() / "net_tests_readable.txt";
     std::ofstream(file) << "secret";
-    const std::string port = std::to_string(port_);
+    const std::string port = std::to_string(server_.port());
     for (const std::string& target :
          {"file://" + file.string(), "FILE://" + file.string(), "ftp://127.0.0.1:" + port + "/",
           "127.0.0.1:" + port + "/hello", std::string("not a url")}) {

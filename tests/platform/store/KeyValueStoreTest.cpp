@@ -23,6 +23,7 @@
 #include "store/Checkpointer.h"
 #include "store/KeyValueStore.h"
 #include "support/EngineFixture.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 
@@ -30,22 +31,7 @@ namespace fs = std::filesystem;
 using store::KeyValueStore;
 using ::testing::HasSubstr;
 
-/// A fresh directory per test, removed after it. A base class listed before the engine's, so
-/// every store the engine owns is closed before its directory goes.
-class TemporaryDirectory {
-protected:
-    TemporaryDirectory() {
-        std::string pattern = ::testing::TempDir() + "store-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    fs::path dir_;
-};
+using testing_support::TemporaryDirectory;
 
 class Store : public TemporaryDirectory, public testing_support::EngineFixture {
 protected:

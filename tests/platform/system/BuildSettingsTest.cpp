@@ -26,6 +26,7 @@ TEST(BuildSettings, ShippedFileHoldsTheBuildsValues) {
     EXPECT_FALSE(settings.publisherId.empty());
     EXPECT_EQ(settings.publisherId.find(' '), std::string::npos);  // already URL-encoded
     EXPECT_FALSE(settings.storeHost.empty());
+    EXPECT_THAT(settings.feedUrl, ::testing::MatchesRegex("https://[^/]+/Apps\\.xml"));
 }
 
 class BadBuildSettings : public ::testing::Test {
@@ -61,7 +62,8 @@ protected:
 TEST_F(BadBuildSettings, EachFaultNamesTheFileAndWhatIsWrong) {
     const std::string good =
         R"("packageIdentifier": "com.x.y", "testDeviceId": "0123456789abcdef0123456789ABCDEF",)"
-        R"( "publisherId": "A%20B", "storeHost": "apps.example.com")";
+        R"( "publisherId": "A%20B", "storeHost": "apps.example.com",)"
+        R"( "feedUrl": "https://feed.example.com/Apps.xml")";
     struct Case {
         const char* what;
         std::string text;  // empty: no file at all
@@ -74,6 +76,7 @@ TEST_F(BadBuildSettings, EachFaultNamesTheFileAndWhatIsWrong) {
         {"missing key",
          R"({"packageIdentifier": "a", "testDeviceId": "0123456789abcdef0123456789abcdef", "publisherId": "p"})",
          "\"storeHost\""},
+        {"no feed address", "{" + good + R"(, "feedUrl": ""})", "\"feedUrl\""},
         {"number for text", "{" + good + R"(, "packageIdentifier": 7})", "\"packageIdentifier\""},
         {"empty value", "{" + good + R"(, "publisherId": ""})", "\"publisherId\""},
         {"short device id", "{" + good + R"(, "testDeviceId": "0123abcd"})", "32 hexadecimal"},
@@ -92,7 +95,8 @@ TEST_F(BadBuildSettings, EachFaultNamesTheFileAndWhatIsWrong) {
 
 TEST_F(BadBuildSettings, GoodFileIsReadOnce) {
     write(R"({"packageIdentifier": "com.x.y", "testDeviceId": "0123456789abcdef0123456789ABCDEF",
-              "publisherId": "A%20B", "storeHost": "apps.example.com"})");
+              "publisherId": "A%20B", "storeHost": "apps.example.com",
+              "feedUrl": "https://feed.example.com/Apps.xml"})");
     engine::EngineSettings s;
     s.contentDir = dir_;
     engine::Engine engine(s);
@@ -100,6 +104,8 @@ TEST_F(BadBuildSettings, GoodFileIsReadOnce) {
     EXPECT_EQ(build.settings().storeHost, "apps.example.com");
     fs::remove(dir_ / sys::Build::kFileName);  // later reads keep what was read first
     EXPECT_EQ(build.settings().packageIdentifier, "com.x.y");
+    build.overrideFeedUrl("http://127.0.0.1:9/Apps.xml");
+    EXPECT_EQ(build.settings().feedUrl, "http://127.0.0.1:9/Apps.xml");
 }
 
 }  // namespace

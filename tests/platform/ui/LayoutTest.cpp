@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "ui/RowLayout.h"
 
 namespace {
 
@@ -167,6 +168,24 @@ TEST_F(Layout, CanvasScaleStaysFiniteOnDegenerateSizes) {
     engine_.setScreenSize(1280, 720);
     c.setReferenceResolution({0, 720});
     EXPECT_EQ(c.scaleFactor(), 1.0f);
+}
+
+TEST_F(Layout, RowLayoutCentresTheShownChildrenInOneRowAsTheyComeAndGo) {
+    engine::SceneObject& screen = canvas("Canvas").object();
+    engine::SceneObject& row = element(screen, "Row", {1000, 300}).object();
+    row.addComponent<ui::RowLayout>().spacing = 20;
+    ui::RectTransform& a = element(row, "A", {100, 100}, {300, 40});
+    ui::RectTransform& b = element(row, "B", {200, 100});
+    ui::RectTransform& c = element(row, "C", {100, 100});
+    c.object().setActive(false);
+    frames(1);
+    // 100 + 20 + 200 wide, centred on the row's centre at (640, 360); heights keep their offsets.
+    expectNear(a.screenRect(), {480, 350, 100, 100}, "a");
+    expectNear(b.screenRect(), {600, 310, 200, 100}, "b");
+    c.object().setActive(true);
+    frames(1);
+    expectNear(a.screenRect(), {420, 350, 100, 100}, "a with c");
+    expectNear(c.screenRect(), {760, 310, 100, 100}, "c");
 }
 
 TEST(ImageFill, FillAmountIsKeptWithinZeroAndOne) {

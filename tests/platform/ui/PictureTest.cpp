@@ -112,6 +112,13 @@ TEST(Picture, RefusesBadTruncatedAndOversizedPictures) {
     }
 }
 
+TEST(Picture, CallersMayAskForASmallerSideLimit) {
+    std::string why;
+    EXPECT_EQ(ui::Picture::decode(pngHeader(4097, 2), &why, 4096), nullptr);
+    EXPECT_THAT(why, testing::HasSubstr("too large"));
+    EXPECT_NE(ui::Picture::decode(readContent("ui/tiny.png"), nullptr, 8), nullptr);
+}
+
 class PictureFiles : public ui_testing::UiFixture {};
 
 TEST_F(PictureFiles, TruncatedFileFailsToLoadWithItsReason) {

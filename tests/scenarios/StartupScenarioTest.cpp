@@ -1,0 +1,250 @@
+// The start-up scene with the game's own content through the headless runner, the feed served
+// by a real server on 127.0.0.1: the remote settings, the promotion page and its close button,
+// every way a download or a feed can fail, the reminders and analytics, and the road from build
+// index 0 to the garage.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ScenarioRun.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/StateValues.h"
+#include "game/services/PromoApp.h"
+#include "support/LoopbackServer.h"
+#include "support/SilentServer.h"
+#include "system/BuildSettings.h"
+#include "ui/Image.h"
+#include "ui/Sprite.h"
+
+namespace {
+
+using json = nlohmann::json;
+using scenario::ScenarioRun;
+using testing::ElementsAre;
+
+const json kSnapshot = {{"snapshot", true}};
+constexpr const char* kLink = "https://apps.example.com/store/apps/details?id=com.other.game";
+
+std::string file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/// One entry of the feed, its values in order under free element names.
+std::string entry(const std::string& picture, const std::string& show, const std::string& rate,
+                  const std::string& text, const std::string& pages) {
+    return "<app><link>" + std::string(kLink) + "</link><image>" + picture + "</image><show>" +
+           show + "</show><rate>" + rate + "</rate><text>" + text + "</text><pages>" + pages +
+           "</pages></app>";
+}
+
+std::string feed(const std::string& entries) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<apps>\n" + entries + "\n</apps>\n";
+}
+
+/// Serves the feed at /Apps.xml and pictures: one that decodes, one that does not, and failures.
+class StartupScenario : public ::testing::Test {
+protected:
+    StartupScenario() {
+        httplib::Server& routes = server_.routes();
+        routes.Get("/Apps.xml", [this](const auto&, auto& res) {
+            res.status = feedStatus_;
+            res.set_content(feedBody_, "application/xml");
+        });
+        routes.Get("/promo.png", [](const auto&, auto& res) {
+            res.set_content(file(std::filesystem::path(STUNTCAR_TEST_CONTENT_DIR) / "ui/tiny.png"),
+                            "image/png");
+        });
+        routes.Get("/garbled.png",
+                   [](const auto&, auto& res) { res.set_content("not a picture", "image/png"); });
+        routes.Get("/missing.png", [](const auto&, auto& res) { res.status = 404; });
+        routes.Get("/broken.png", [](const auto&, auto& res) { res.status = 500; });
+        server_.start();
+    }
+
+    void serve(std::string body, int status = 200) {
+        feedBody_ = std::move(body);
+        feedStatus_ = status;
+    }
+
+    ScenarioRun run(const json& steps, std::string feedUrl = "") {
+        app::RunnerOptions options = scenario::contentOptions();
+        options.feedUrl = feedUrl.empty() ? server_.url("/Apps.xml") : feedUrl;
+        options.httpTimeout = 0.5;
+        return scenario::runScript(json{{"steps", steps}}, options);
+    }
+
+    std::string picture(const std::string& name) const { return server_.url("/" + name); }
+
+    testing_support::LoopbackServer server_;
+    std::string feedBody_;
+    int feedStatus_ = 200;
+};
+
+const json kToTheMenu = {{"until_scene", "menu"}, {"timeout", 5}};
+
+int logCount(const ScenarioRun& r, const std::string& text) {
+    return static_cast<int>(r.framesOf("log", text).size());
+}
+
+TEST_F(StartupScenario, ShowFlagZeroStoresTheSettingsAndMovesOnAtOnceToTheGarage) {
+    serve(feed(entry(picture("promo.png"), "0", " 7 ", "喜欢就评个分吧!", "5")));
+    const ScenarioRun r = run(json::array(
+        {kToTheMenu, kSnapshot, {{"until_value", {{"lvlSelection.upgradepage", true}}}}}));
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_THAT(r.scenes(), ElementsAre("startup", "menu"));
+    // Requested in frame 1, answered before frame 2, which handles the feed and loads the menu.
+    EXPECT_THAT(r.framesOf("log", "Loading Menu Ad"), ElementsAre(2));
+    EXPECT_THAT(r.framesOf("scene", "menu"), ElementsAre(2));
+    EXPECT_EQ(logCount(r, "error"), 0);
+    EXPECT_EQ(r.value(0, "AdManager.Ratelvlnum"), 7);
+    EXPECT_EQ(r.value(0, "AdManager.Ratetext"), "喜欢就评个分吧!");
+    EXPECT_EQ(r.value(0, "AdManager.Adsinpagesnum"), "5");
+    EXPECT_EQ(r.value(0, "XMLMenu._menuadd"), json());  // its scene is gone
+    EXPECT_EQ(r.finalState().at("values").at("lvlSelection.garageObj"), true);
+}
+
+TEST_F(StartupScenario, ShowFlagOneShowsThePageWithOneButtonAndTheCloseButtonFourSecondsLater) {
+    serve(feed(entry(picture("promo.png"), "1", "4", "评分", "2")));
+    const ScenarioRun r = run(json::array({
+        {{"until_value", {{"XMLMenu._menuadd", true}}}},
+        kSnapshot,
+        {{"until_value", {{"XMLMenu._closemenuadbutton", true}}}},
+        kSnapshot,
+        {{"press", "PromoCanvas/PromoPage/Apps/PromoButton"}},
+        {{"frames", 1}},
+        kSnapshot,
+        {{"press", "PromoCanvas/PromoPage/Close"}},
+        kToTheMenu,
+    }));
+    ASSERT_EQ(r.code, 0) << r.error;
+    // The picture was asked for in frame 2 and arrived in frame 3, at 3/60 s, showing the page;
+    // each snapshot comes in the frame after the value it waited for.
+    EXPECT_EQ(r.frame(0), 3 + 1);
+    EXPECT_EQ(r.value(0, "XMLMenu.buttons"), 1);
+    EXPECT_EQ(r.value(0, "XMLMenu._closemenuadbutton"), false);
+    EXPECT_EQ(r.value(0, "AdManager.Ratelvlnum"), 4);
+    EXPECT_EQ(r.frame(1), 3 + 240 + 1);
+    EXPECT_TRUE(r.has("open_url", kLink));
+    EXPECT_EQ(r.value(2, "XMLMenu._menuadd"), true);  // the page stays after the link opens
+    EXPECT_EQ(r.states.at(2).at("state").at("scene"), "startup");
+    EXPECT_THAT(r.framesOf("log", "Loading Menu Ad"), ElementsAre(3));
+    EXPECT_EQ(logCount(r, "error"), 0);
+    EXPECT_THAT(r.scenes(), ElementsAre("startup", "menu"));
+}
+
+TEST_F(StartupScenario, ThePromotionButtonShowsTheWholePictureAsASpriteAndKeepsTheLink) {
+    serve(feed(entry(picture("promo.png"), "1", "4", "评分", "2")));
+    engine::EngineSettings settings;
+    settings.contentDir = STUNTCAR_CONTENT_DIR;
+    engine::Engine engine(settings);
+    engine.log().setEchoToStderr(false);
+    engine::StateValues values;
+    app::installEverything(engine, values);
+    engine.service<sys::Build>().overrideFeedUrl(server_.url("/Apps.xml"));
+    engine.startScene("startup");
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.dispatcher().waitForIdle();
+        engine.runFrame(1.0 / 60.0);
+    }
+    const auto buttons = engine.findObjects("PromoCanvas/PromoPage/Apps/PromoButton", true);
+    ASSERT_EQ(buttons.size(), 1u);
+    const auto* app = buttons[0]->getComponent<game::PromoApp>();
+    ASSERT_TRUE(app && app->_image);
+    EXPECT_EQ(app->_url, kLink);
+    EXPECT_EQ(app->_image->object().parent(), buttons[0]);  // the copy's own picture
+    const auto& sprite = app->_image->sprite();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->rect(), (ui::Rect{0, 0, 3, 2}));
+    EXPECT_EQ(sprite->pivot(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(sprite->pixelsPerUnit(), 100.0f);
+}
+
+TEST_F(StartupScenario, TheLastEntryHandledDecidesTheSettings) {
+    serve(feed(entry(picture("promo.png"), "0", "3", "first", "1") +
+               entry(picture("promo.png"), "0", "9", "second", "2")));
+    const ScenarioRun r = run(json::array({kToTheMenu, kSnapshot}));
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_EQ(r.value(0, "AdManager.Ratelvlnum"), 9);
+    EXPECT_EQ(r.value(0, "AdManager.Ratetext"), "second");
+    EXPECT_EQ(r.value(0, "AdManager.Adsinpagesnum"), "2");
+}
+
+TEST_F(StartupScenario, EveryFailureLogsErrorAndMovesOnKeepingOrStoringWhatItShould) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        bool stored;  // the entry's settings reached the ad service
+    };
+    const auto withPicture = [&](const std::string& address) {
+        return feed(entry(address, "1", "6", "shown", "8"));
+    };
+    const std::vector<Case> cases = {
+        {"feed 404", feed(entry(picture("promo.png"), "0", "6", "x", "8")), 404, false},
+        {"feed 500", feed(entry(picture("promo.png"), "0", "6", "x", "8")), 500, false},
+        {"not xml", "<apps><app>", 200, false},
+        {"no entry", feed(""), 200, false},
+        {"five child nodes", feed("<app><a/><b/><c>0</c><d>6</d><e/></app>"), 200, false},
+        {"picture 404", withPicture(picture("missing.png")), 200, true},
+        {"picture 500", withPicture(picture("broken.png")), 200, true},
+        {"picture not decodable", withPicture(picture("garbled.png")), 200, true},
+        {"picture from a file", withPicture("file:///etc/hostname"), 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(c.body, c.status);
+        const ScenarioRun r = run(json::array({kToTheMenu, kSnapshot}));
+        ASSERT_EQ(r.code, 0) << r.error;
+        EXPECT_EQ(logCount(r, "error"), 1);
+        EXPECT_THAT(r.scenes(), ElementsAre("startup", "menu"));
+        EXPECT_EQ(r.value(0, "AdManager.Ratelvlnum"), c.stored ? 6 : 3);
+        EXPECT_EQ(r.value(0, "AdManager.Ratetext") == "shown", c.stored);
+        EXPECT_FALSE(r.has("open_url", "file:///etc/hostname"));
+    }
+}
+
+TEST_F(StartupScenario, AServerThatNeverAnswersEndsInErrorAfterTheTimeout) {
+    testing_support::SilentServer silent;
+    const ScenarioRun r = run(json::array({kToTheMenu}), silent.url("/Apps.xml"));
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_THAT(r.framesOf("log", "error"), ElementsAre(2));
+    EXPECT_THAT(r.scenes(), ElementsAre("startup", "menu"));
+}
+
+TEST_F(StartupScenario, WithNoServerTheRemindersAndAnalyticsStillStartAndTheGarageOpens) {
+    const ScenarioRun r = run(json::array({kSnapshot,
+                                           {{"frames", 1}},
+                                           kSnapshot,
+                                           {{"until_value", {{"lvlSelection.upgradepage", true}}}},
+                                           kSnapshot}),
+                              "http://127.0.0.1:1/Apps.xml");
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_THAT(r.framesOf("log", "error"), ElementsAre(2));
+    // Before the scene: nothing scheduled, collection off. The check ran in frame 1.
+    EXPECT_EQ(r.value(0, "notifications.pending"), json::array());
+    EXPECT_EQ(r.value(0, "analytics.collectionEnabled"), false);
+    EXPECT_EQ(r.value(1, "analytics.collectionEnabled"), true);
+    const json pending = r.value(2, "notifications.pending");
+    ASSERT_EQ(pending.size(), 4u);
+    EXPECT_EQ(pending[0].at("id"), 1);
+    EXPECT_EQ(pending[0].at("channel"), "channel_id");
+    EXPECT_EQ(pending[0].at("title"), "特技赛车");
+    EXPECT_EQ(pending[0].at("due"), "2024-01-02T00:00:00");
+    EXPECT_EQ(pending[3].at("id"), 4);
+    EXPECT_EQ(pending[3].at("due"), "2024-01-08T00:00:00");
+    // The remote settings keep the values the scene gave them.
+    EXPECT_EQ(r.value(2, "AdManager.Ratelvlnum"), 3);
+    EXPECT_EQ(r.value(2, "lvlSelection.garageObj"), true);
+}
+
+}  // namespace
