@@ -1,17 +1,22 @@
 #include "HeadlessRunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "Autopilot.h"
+#include "ComponentWalk.h"
 #include "Script.h"
 #include "TemporaryDirectory.h"
 #include "Transcript.h"
+#include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
 #include "audio/AudioClip.h"
@@ -43,20 +48,6 @@ struct Failure {
     int code;
     std::string reason;
 };
-
-template <class Visit>
-void forEachComponent(engine::SceneObject& object, const Visit& visit) {
-    if (object.isDestroyed()) return;
-    for (const auto& c : object.components())
-        if (c->isAlive()) visit(*c);
-    for (const auto& child : object.children()) forEachComponent(*child, visit);
-}
-
-template <class Visit>
-void forEachComponent(const engine::Engine& e, const Visit& visit) {
-    for (engine::Scene* scene : e.loadedScenes())
-        for (const auto& root : scene->roots()) forEachComponent(*root, visit);
-}
 
 bool argumentEquals(const engine::Argument& a, const json& value) {
     if (const auto* d = std::get_if<double>(&a))
@@ -147,7 +138,14 @@ private:
             advance(step);
             if (failure_) return fail();
         }
-        runQueued();
+        // A picture is of the next frame, so a last screenshot step still gets one.
+        const bool picture = std::any_of(queue_.begin(), queue_.end(), [](const Step* step) {
+            return step->kind == Step::Kind::Screenshot;
+        });
+        if (picture && !failure_)
+            frame();
+        else
+            runQueued();
         return failure_ ? fail() : kRanToEnd;
     }
 
@@ -202,6 +200,25 @@ private:
         engine_->runFrame(script_.frameTime);
         if (engine_->loadError() && !failure_)
             failure_ = Failure{kBadScript, *engine_->loadError()};
+        if (screenshot_) takeScreenshot();
+    }
+
+    /// Draws the frame that just ran into a hidden window and writes it out.
+    void takeScreenshot() {
+        const Step& step = *std::exchange(screenshot_, nullptr);
+        try {
+            if (!view_) {
+                // A headless run never needs a display.
+                setenv("SDL_VIDEODRIVER", "offscreen", 0);
+                view_ = std::make_unique<WindowView>(
+                    *engine_, render::GlWindow::Options{"stuntcar", script_.screenWidth,
+                                                        script_.screenHeight, true});
+            }
+            view_->draw();
+            if (!view_->screenshot(step.text)) stepFailed(step, "cannot write the picture");
+        } catch (const std::runtime_error& e) {
+            stepFailed(step, std::string("cannot draw: ") + e.what());
+        }
     }
 
     long long framesFor(double seconds) const { return std::llround(seconds / script_.frameTime); }
@@ -300,6 +317,9 @@ private:
                     return;
                 case Step::Kind::Ads:
                     changeAds(step);
+                    return;
+                case Step::Kind::Screenshot:
+                    screenshot_ = &step;
                     return;
                 default:
                     return;
@@ -559,6 +579,9 @@ private:
     std::ostream& err_;
     Transcript transcript_;
     std::unique_ptr<engine::Engine> engine_;
+    /// Made at the first screenshot; after the engine, so it goes first.
+    std::unique_ptr<WindowView> view_;
+    const Step* screenshot_ = nullptr;
     engine::StateValues values_;
     std::vector<const Step*> queue_;
     std::optional<Failure> failure_;

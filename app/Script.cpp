@@ -205,6 +205,12 @@ Step parseStep(const json& s, int number) {
         onlyKeys(s, {"ads"}, where);
         step.kind = Step::Kind::Ads;
         parseAds(s["ads"], where, step);
+    } else if (s.contains("screenshot")) {
+        onlyKeys(s, {"screenshot"}, where);
+        if (!s["screenshot"].is_string() || s["screenshot"].get<std::string>().empty())
+            fail(where + ": screenshot must name a PNG file");
+        step.kind = Step::Kind::Screenshot;
+        step.text = s["screenshot"].get<std::string>();
     } else if (s.contains("snapshot")) {
         onlyKeys(s, {"snapshot"}, where);
         if (!s["snapshot"].is_boolean() || !s["snapshot"].get<bool>())
@@ -246,6 +252,8 @@ std::string Step::describe() const {
             return "autodrive";
         case Kind::Ads:
             return "ads";
+        case Kind::Screenshot:
+            return "screenshot \"" + text + "\"";
     }
     return "step";
 }

@@ -34,14 +34,16 @@ struct Step {
         Touch,
         Drive,
         Autodrive,
-        Ads
+        Ads,
+        Screenshot
     };
 
     Kind kind = Kind::Frames;
     int number = 0;  ///< 1-based position in the script, for messages
     long long frames = 0;
     double seconds = 0.0;
-    std::string text;  ///< until_log line, until_scene name, until_value key, press/call target
+    /// until_log line, until_scene name, until_value key, press/call target, screenshot file
+    std::string text;
     int count = 1;
     double timeout = 60.0;              ///< real seconds
     nlohmann::json value;               ///< until_value's wanted value; store's keys and values

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameSetUp.h"
+#include "GameWindow.h"
 #include "HeadlessRunner.h"
 #include "LevelDrive.h"
 #include "engine/PlatformClock.h"
@@ -83,6 +84,19 @@ int listNotifications(const std::string& dataDir) {
     return app::kRanToEnd;
 }
 
+/// The script with two more steps: `at` seconds of play, then the picture of the next frame.
+/// A script that is not an object is left for the runner to refuse.
+std::string withScreenshot(const std::string& script, const std::string& file, double at) {
+    nlohmann::json root = nlohmann::json::parse(script, nullptr, false);
+    if (!root.is_object()) return script;
+    nlohmann::json& steps = root["steps"];
+    if (steps.is_null()) steps = nlohmann::json::array();
+    if (!steps.is_array()) return script;
+    steps.push_back({{"seconds", at}});
+    steps.push_back({{"screenshot", file}});
+    return root.dump();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +142,14 @@ int main(int argc, char** argv) {
     auto* timeoutOption =
         cli.add_option("--http-timeout", httpTimeout, "seconds before any download gives up")
             ->check(CLI::PositiveNumber);
+    std::string screenshotFile;
+    auto* screenshotOption = cli.add_option(
+        "--screenshot", screenshotFile,
+        "draw one frame offscreen into this PNG file and exit (after the script's steps)");
+    double screenshotAt = 0.0;
+    cli.add_option("--at", screenshotAt, "seconds of play before the --screenshot frame")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshotOption);
     auto* pending = cli.add_subcommand("notifications", "list the reminders still to come");
     std::string notificationsDir;
     pending->add_option("--data-dir", notificationsDir, "store directory (default: the player's)");
@@ -146,11 +168,19 @@ int main(int argc, char** argv) {
             notificationsDir = store::KeyValueStore::defaultDataDir().string();
         return listNotifications(notificationsDir);
     }
-    if (!headless) {
-        std::cerr << (hasDisplay() ? "stuntcar: this build has no window mode yet; "
-                                   : "stuntcar: no display found; ")
-                  << "running headless\n";
+    const bool windowed = !headless && scriptFile.empty() && !*screenshotOption;
+    if (windowed && hasDisplay()) {
+        app::WindowOptions window;
+        window.contentDir = contentDir;
+        window.dataDir = dataDir.empty() ? store::KeyValueStore::defaultDataDir()
+                                         : std::filesystem::path(dataDir);
+        if (*seedOption) window.seed = seed;
+        if (*levelOption) window.levelChoice = app::LevelChoice{level, car};
+        if (*feedOption) window.feedUrl = feedUrl;
+        if (*timeoutOption) window.httpTimeout = httpTimeout;
+        return app::playInWindow(window, std::cerr);
     }
+    if (windowed) std::cerr << "stuntcar: no display found; running headless\n";
 
     std::string script = "{}";
     if (!scriptFile.empty()) {
@@ -159,15 +189,18 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         script = text.str();
     }
+    if (*screenshotOption) script = withScreenshot(script, screenshotFile, screenshotAt);
     app::RunnerOptions options;
     options.contentDir = contentDir;
     options.setUp = app::installEverything;
     options.dataDir = dataDir;
-    // Playing (not --headless) keeps the player's progress; the window build will do the same.
-    if (dataDir.empty() && !headless) options.dataDir = store::KeyValueStore::defaultDataDir();
+    // Playing (not --headless) keeps the player's progress.
+    if (dataDir.empty() && windowed) options.dataDir = store::KeyValueStore::defaultDataDir();
     if (*seedOption) options.seed = seed;
     if (*levelOption) options.levelChoice = app::LevelChoice{level, car};
     if (*feedOption) options.feedUrl = feedUrl;
     if (*timeoutOption) options.httpTimeout = httpTimeout;
-    return app::runHeadless(script, options, std::cout, std::cerr);
+    if (!*screenshotOption) return app::runHeadless(script, options, std::cout, std::cerr);
+    std::ostringstream transcript;  // only the picture is wanted
+    return app::runHeadless(script, options, transcript, std::cerr);
 }

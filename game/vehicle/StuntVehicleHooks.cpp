@@ -60,6 +60,8 @@ void StuntVehicleHooks::playLandingSound(vehicle::VehicleController& car) {
     holder.setActive(false);
     auto& source = holder.addComponent<audio::AudioSource>();
     source.setClip(car.crashClips[1]);
+    // Heard from where the car lands: fainter when the camera watches from afar.
+    source.setSpatial(true);
     source.setMinDistance(5.0f);
     source.setMaxDistance(20.0f);
     source.setVolume(engine.service<vehicle::Vehicles>().settings().maxCrashSoundVolume);

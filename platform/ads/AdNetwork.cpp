@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AdPage.h"
 #include "RewardedAd.h"
 #include "engine/Dispatcher.h"
 #include "engine/Engine.h"
@@ -52,6 +53,11 @@ void AdNetwork::beginLoad(const std::shared_ptr<RewardedAd>& ad) {
 }
 
 void AdNetwork::beginShow(const std::shared_ptr<RewardedAd>& ad) {
+    if (pageSeconds_) {
+        AdPage::open(engine_, *this, ad, *pageSeconds_);
+        tell(AdEvent::Shown);
+        return;
+    }
     const auto frames = static_cast<std::uint64_t>(std::max(1, behaviour_.playFrames));
     plays_.push_back({ad, engine_.frameCount() + frames, behaviour_.outcome});
     tell(AdEvent::Shown);
@@ -76,25 +82,34 @@ void AdNetwork::endPlays() {
     });
     for (Play& play : ended) {
         if (play.outcome == AdOutcome::Watched)
-            payOut(std::move(play.ad));
+            payOut(std::move(play.ad), true);
         else
             tell(AdEvent::Closed);
     }
 }
 
-void AdNetwork::payOut(std::shared_ptr<RewardedAd> ad) {
+void AdNetwork::pageWatched(const std::shared_ptr<RewardedAd>& ad) {
+    payOut(ad, false);
+}
+
+void AdNetwork::pageClosed(std::shared_ptr<RewardedAd> ad) {
+    // Posted like a payout's close, so it is told after a reward still on its way.
+    engine_.dispatcher().post([this, closed = std::move(ad)] { tell(AdEvent::Closed); });
+}
+
+void AdNetwork::payOut(std::shared_ptr<RewardedAd> ad, bool thenClose) {
     engine::Dispatcher& dispatcher = engine_.dispatcher();
     // Taken here, on the main thread, so that a wait for idle that follows sees the payout.
     auto work = std::make_unique<engine::Dispatcher::Work>(dispatcher);
     // The handlers are copied on the main thread: the payout thread reads nothing the main
     // thread may change.
     auto handlers = ad->earnedRewardHandlers();
-    payouts_.emplace_back([this, &dispatcher, ad = std::move(ad), handlers = std::move(handlers),
-                           work = std::move(work)]() mutable {
+    payouts_.emplace_back([this, &dispatcher, thenClose, ad = std::move(ad),
+                           handlers = std::move(handlers), work = std::move(work)]() mutable {
         dispatcher.post([this] { tell(AdEvent::Reward); });
         const Reward reward;
         for (const auto& handler : handlers) handler(*ad, reward);
-        dispatcher.post([this, shown = std::move(ad)] { tell(AdEvent::Closed); });
+        if (thenClose) dispatcher.post([this, shown = std::move(ad)] { tell(AdEvent::Closed); });
         work.reset();
     });
 }

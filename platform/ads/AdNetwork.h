@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -47,6 +48,11 @@ public:
     const AdBehaviour& behaviour() const { return behaviour_; }
     void setBehaviour(const AdBehaviour& behaviour) { behaviour_ = behaviour; }
 
+    /// The window build: from now on a shown ad is a page (AdPage) that plays for `seconds` of
+    /// real time, and the player decides by watching or closing it; the behaviour's outcome and
+    /// play frames no longer apply.
+    void usePages(double seconds) { pageSeconds_ = seconds; }
+
     /// Told of every show, earned reward and close, on the main thread. Returns an id for
     /// `removeListener`.
     int addListener(Listener listener);
@@ -60,6 +66,7 @@ public:
 
 private:
     friend class RewardedAd;
+    friend class AdPage;
 
     struct Load {
         std::weak_ptr<RewardedAd> ad;
@@ -75,9 +82,14 @@ private:
     void beginShow(const std::shared_ptr<RewardedAd>& ad);
     void completeLoads();
     void endPlays();
-    void payOut(std::shared_ptr<RewardedAd> ad);
+    /// The earned-reward handlers run on a thread of their own; `thenClose`: the ad closes
+    /// right after, as a played ad does.
+    void payOut(std::shared_ptr<RewardedAd> ad, bool thenClose);
     void joinPayouts();
     void tell(AdEvent event);
+    /// The page's countdown ran out: the reward is paid, the page stays until closed.
+    void pageWatched(const std::shared_ptr<RewardedAd>& ad);
+    void pageClosed(std::shared_ptr<RewardedAd> ad);
 
     engine::Engine& engine_;
     AdBehaviour behaviour_;
@@ -86,6 +98,7 @@ private:
     std::vector<std::thread> payouts_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
+    std::optional<double> pageSeconds_;
 };
 
 }  // namespace ads

@@ -19,11 +19,6 @@ float unit(float volume) {
     return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
 }
 
-VoiceSettings settingsFor(const AudioSource& source, float volumeScale, bool loop) {
-    return VoiceSettings{unit(source.volume() * volumeScale), loop, source.minDistance(),
-                         source.maxDistance()};
-}
-
 /// A pass of no length would repeat without end within one frame.
 bool canLoop(const AudioClip& clip) {
     return clip.length() > 0.0;
@@ -74,10 +69,21 @@ void Audio::start(AudioSource& source, std::shared_ptr<AudioClip> clip, bool one
                   float volumeScale) {
     const VoiceId id = nextVoice_++;
     const bool loop = !oneShot && source.loop() && canLoop(*clip);
-    backend_->start(id, *clip, settingsFor(source, volumeScale, loop));
-    voices_.push_back(
-        Voice{id, &source, clip, oneShot, volumeScale, engine_.realTime() + clip->length(), loop});
+    const VoiceSettings settings = settingsFor(source, volumeScale, loop);
+    backend_->start(id, *clip, settings);
+    voices_.push_back(Voice{id, &source, clip, oneShot, volumeScale,
+                            engine_.realTime() + clip->length(), loop, settings.distance});
     notify(PlayRecord{&source, std::move(clip), oneShot, engine_.gameTime()});
+}
+
+VoiceSettings Audio::settingsFor(const AudioSource& source, float volumeScale, bool loop) const {
+    return VoiceSettings{unit(source.volume() * volumeScale), loop, source.minDistance(),
+                         source.maxDistance(), distanceTo(source)};
+}
+
+float Audio::distanceTo(const AudioSource& source) const {
+    if (!source.spatial() || !listenerPosition_) return 0.0f;
+    return glm::distance(*listenerPosition_, source.transform().position());
 }
 
 void Audio::notify(const PlayRecord& record) {
@@ -113,6 +119,7 @@ void Audio::advanceTimed(double, double) {
         const bool keep = source && (!engine::isReached(now, it->endsAt) ||
                                      (!it->oneShot && continueLoop(*it, *source, now)));
         if (keep) {
+            updateDistance(*it, *source);
             ++it;
             continue;
         }
@@ -121,6 +128,13 @@ void Audio::advanceTimed(double, double) {
         it = voices_.erase(it);
     }
     removeFinishedObjects();
+}
+
+void Audio::updateDistance(Voice& voice, const AudioSource& source) {
+    const float distance = distanceTo(source);
+    if (distance == voice.distance) return;
+    voice.distance = distance;
+    backend_->setDistance(voice.id, distance);
 }
 
 bool Audio::continueLoop(Voice& voice, const AudioSource& source, double now) {
@@ -134,7 +148,9 @@ bool Audio::continueLoop(Voice& voice, const AudioSource& source, double now) {
     backend_->stop(voice.id);
     voice.id = nextVoice_++;
     voice.backendLoops = true;
-    backend_->start(voice.id, *voice.clip, settingsFor(source, voice.volumeScale, true));
+    const VoiceSettings settings = settingsFor(source, voice.volumeScale, true);
+    voice.distance = settings.distance;
+    backend_->start(voice.id, *voice.clip, settings);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "PlayRecord.h"
 #include "engine/EngineService.h"
 #include "engine/EngineSystem.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -27,6 +29,9 @@ class AudioSource;
 /// finishes a sound). A play requested at real time t ends at t + the clip's length; ends are
 /// handled in frame step 7, where real-time animations advance. A source's own looping clip
 /// starts another pass at each end while its loop flag is on there.
+///
+/// Spatial sources are heard by their distance from the listener; the backend learns each
+/// voice's distance when it starts and again in step 7 whenever it changed.
 class Audio : public engine::EngineService, public engine::EngineSystem {
 public:
     using PlayListener = std::function<void(const PlayRecord&)>;
@@ -43,6 +48,8 @@ public:
         double endsAt = 0.0;
         /// The backend was told to repeat it.
         bool backendLoops = false;
+        /// World units to the listener, as the backend last heard it.
+        float distance = 0.0f;
     };
 
     explicit Audio(engine::Engine& engine);
@@ -54,6 +61,12 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     /// Clamped to 0..1; not a number counts as 0.
     void setListenerVolume(float volume);
+
+    /// Where sounds are heard from in the world (the drawing camera, in the window build);
+    /// none: every sound is heard as if at the listener.
+    const std::optional<engine::Vec3>& listenerPosition() const { return listenerPosition_; }
+    /// Takes effect for what plays now at the next frame step.
+    void setListenerPosition(std::optional<engine::Vec3> position) { listenerPosition_ = position; }
 
     AudioBackend& backend() { return *backend_; }
     /// Replaces the backend (none: the null one). Sounds already playing finish unheard.
@@ -83,13 +96,19 @@ private:
                float volumeScale);
     /// Moves a looping own voice to the pass that contains `now`; false when it should end.
     bool continueLoop(Voice& voice, const AudioSource& source, double now);
+    /// Tells the backend the voice's distance when it changed.
+    void updateDistance(Voice& voice, const AudioSource& source);
     void notify(const PlayRecord& record);
+    /// World units from the listener to a spatial source; 0 when either is not placed.
+    float distanceTo(const AudioSource& source) const;
+    VoiceSettings settingsFor(const AudioSource& source, float volumeScale, bool loop) const;
     /// Removes the objects of flagged sources that ended and play nothing more.
     void removeFinishedObjects();
 
     engine::Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     float listenerVolume_ = 1.0f;
+    std::optional<engine::Vec3> listenerPosition_;
     std::vector<Voice> voices_;
     /// Sources whose sounds ended or were stopped since the last frame step.
     std::vector<engine::Ref<AudioSource>> finished_;

@@ -15,9 +15,11 @@ struct VoiceSettings {
     float volume = 1.0f;
     /// Repeat until stopped.
     bool loop = false;
-    /// 3D fall-off distances in world units, for backends that place sounds.
+    /// 3D fall-off distances in world units: full volume up to the first, silent from the second.
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
+    /// World units between the listener and the sound; 0 for a sound not placed in the world.
+    float distance = 0.0f;
 };
 
 /// What makes sounds heard. The audio model decides when each voice starts and ends (it keeps
@@ -33,6 +35,8 @@ public:
     virtual void stop(VoiceId voice) = 0;
     /// 0 silent .. 1 full.
     virtual void setVolume(VoiceId voice, float volume) = 0;
+    /// The voice's source or the listener moved: `distance` world units now lie between them.
+    virtual void setDistance(VoiceId voice, float distance) = 0;
     /// 0 silent .. 1 full, over every voice.
     virtual void setListenerVolume(float volume) = 0;
 };

@@ -9,7 +9,9 @@
 namespace audio {
 
 /// A sound file under content/ (WAV), named by its path there ("sounds/coin.wav").
-class AudioClip : public engine::Asset {
+///
+/// Shared ownership lets a backend that converts clips keep its copy only as long as the clip.
+class AudioClip : public engine::Asset, public std::enable_shared_from_this<AudioClip> {
 public:
     AudioClip(std::filesystem::path file, double lengthSeconds)
         : file_(std::move(file)), length_(lengthSeconds) {}

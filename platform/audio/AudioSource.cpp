@@ -48,6 +48,7 @@ void AudioSource::reflect(engine::FieldVisitor& visitor) {
     visitor.field("loop", loop_);
     visitor.field("volume", volume_);
     visitor.field("playOnStart", playOnStart_);
+    visitor.field("spatial", spatial_);
     visitor.field("minDistance", minDistance_);
     visitor.field("maxDistance", maxDistance_);
     visitor.field("removeObjectWhenDone", removeObjectWhenDone_);

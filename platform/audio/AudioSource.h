@@ -28,7 +28,12 @@ public:
     /// Plays the clip the first time the source becomes active and enabled.
     bool playOnStart() const { return playOnStart_; }
     void setPlayOnStart(bool playOnStart) { playOnStart_ = playOnStart; }
-    /// 3D fall-off distances in world units; kept for backends that place sounds.
+    /// Placed at its object in the world: heard fainter the farther it is from the listener,
+    /// at full volume up to minDistance and silent from maxDistance. Off, it is heard alike
+    /// wherever it is (interface and music sounds).
+    bool spatial() const { return spatial_; }
+    void setSpatial(bool spatial) { spatial_ = spatial; }
+    /// 3D fall-off distances in world units, for a spatial source.
     float minDistance() const { return minDistance_; }
     void setMinDistance(float distance) { minDistance_ = distance; }
     float maxDistance() const { return maxDistance_; }
@@ -61,6 +66,7 @@ private:
     bool loop_ = false;
     float volume_ = 1.0f;
     bool playOnStart_ = true;
+    bool spatial_ = false;
     float minDistance_ = 1.0f;
     float maxDistance_ = 500.0f;
     bool removeObjectWhenDone_ = false;

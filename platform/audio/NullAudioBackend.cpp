@@ -18,6 +18,10 @@ void NullAudioBackend::setVolume(VoiceId voice, float volume) {
     if (Play* play = find(voice)) play->settings.volume = volume;
 }
 
+void NullAudioBackend::setDistance(VoiceId voice, float distance) {
+    if (Play* play = find(voice)) play->settings.distance = distance;
+}
+
 std::size_t NullAudioBackend::playingCount() const {
     return static_cast<std::size_t>(
         std::count_if(plays_.begin(), plays_.end(), [](const Play& p) { return p.playing; }));

@@ -16,7 +16,7 @@ public:
         VoiceId voice = 0;
         /// The clip's path under content/.
         std::string clip;
-        /// The volume is the latest one set.
+        /// The volume and distance are the latest ones set.
         VoiceSettings settings;
         bool playing = true;
     };
@@ -24,6 +24,7 @@ public:
     void start(VoiceId voice, const AudioClip& clip, const VoiceSettings& settings) override;
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
+    void setDistance(VoiceId voice, float distance) override;
     void setListenerVolume(float volume) override { listenerVolume_ = volume; }
 
     /// Every voice started, in start order.

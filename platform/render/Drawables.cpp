@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/BlobShadow.h"
 #include "render/MeshRenderer.h"
 #include "render/SpriteRenderer.h"
 
@@ -10,11 +11,17 @@ namespace render {
 namespace {
 
 template <class T>
-std::vector<T*> shown(std::vector<engine::Ref<T>>& renderers) {
+void shown(std::vector<engine::Ref<T>>& renderers, std::vector<T*>& out) {
     std::erase_if(renderers, [](const engine::Ref<T>& r) { return r == nullptr; });
-    std::vector<T*> out;
+    out.clear();
     for (const engine::Ref<T>& r : renderers)
         if (r->isActiveAndEnabled()) out.push_back(r.get());
+}
+
+template <class T>
+std::vector<T*> shown(std::vector<engine::Ref<T>>& renderers) {
+    std::vector<T*> out;
+    shown(renderers, out);
     return out;
 }
 
@@ -28,12 +35,32 @@ void Drawables::add(SpriteRenderer& renderer) {
     sprites_.emplace_back(renderer);
 }
 
+void Drawables::add(BlobShadow& shadow) {
+    shadows_.emplace_back(shadow);
+}
+
 std::vector<MeshRenderer*> Drawables::meshes() {
     return shown(meshes_);
 }
 
 std::vector<SpriteRenderer*> Drawables::sprites() {
     return shown(sprites_);
+}
+
+std::vector<BlobShadow*> Drawables::shadows() {
+    return shown(shadows_);
+}
+
+void Drawables::collect(std::vector<MeshRenderer*>& out) {
+    shown(meshes_, out);
+}
+
+void Drawables::collect(std::vector<SpriteRenderer*>& out) {
+    shown(sprites_, out);
+}
+
+void Drawables::collect(std::vector<BlobShadow*>& out) {
+    shown(shadows_, out);
 }
 
 }  // namespace render

@@ -35,6 +35,8 @@ struct MeshShape {
     /// The same shape with every value in a range a backend can build: dimensions not below 0
     /// (not a number reads 0), the arc within 0..360 degrees, segments within kMin..kMax.
     MeshShape bounded() const;
+
+    friend bool operator==(const MeshShape&, const MeshShape&) = default;
 };
 
 }  // namespace render

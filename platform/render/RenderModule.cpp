@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "engine/Engine.h"
+#include "render/BlobShadow.h"
 #include "render/Camera.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
@@ -18,6 +19,7 @@ void installRender(engine::Engine& engine) {
     engine.registry().add<Camera>("Camera");
     engine.registry().add<MeshRenderer>("MeshRenderer");
     engine.registry().add<SpriteRenderer>("SpriteRenderer");
+    engine.registry().add<BlobShadow>("BlobShadow");
 
     engine::AssetStore& assets = engine.assets();
     if (!assets.hasLoader(std::type_index(typeid(ui::Picture))))

@@ -6,9 +6,9 @@ class Engine;
 
 namespace render {
 
-/// Registers the render component types ("Camera", "MeshRenderer", "SpriteRenderer") and the
-/// loader of material files under content/ (with the picture and sprite loaders they need when
-/// the UI has not registered them).
+/// Registers the render component types ("Camera", "MeshRenderer", "SpriteRenderer",
+/// "BlobShadow") and the loader of material files under content/ (with the picture and sprite
+/// loaders they need when the UI has not registered them).
 void installRender(engine::Engine& engine);
 
 }  // namespace render

@@ -71,6 +71,11 @@ std::shared_ptr<Picture> Picture::decode(Bytes bytes, std::string* why, int maxS
     return std::make_shared<Picture>(Token{}, width, height, std::move(rows));
 }
 
+std::shared_ptr<Picture> Picture::fromPixels(int width, int height,
+                                             std::vector<std::uint8_t> rgba) {
+    return std::make_shared<Picture>(Token{}, width, height, std::move(rgba));
+}
+
 std::shared_ptr<Picture> Picture::load(const std::filesystem::path& file) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);

@@ -31,6 +31,10 @@ public:
                                            std::string* why = nullptr, int maxSide = kMaxSide);
     /// The picture in a file; throws engine::AssetError with the reason.
     static std::shared_ptr<Picture> load(const std::filesystem::path& file);
+    /// Pixels made elsewhere (rendered text): `rgba` holds width x height x 4 bytes, rows from
+    /// the bottom.
+    static std::shared_ptr<Picture> fromPixels(int width, int height,
+                                               std::vector<std::uint8_t> rgba);
 
     Picture(Token, int width, int height, std::vector<std::uint8_t> rgba);
 

@@ -16,6 +16,7 @@ void HeldControl::onPointerUp(const ui::PointerEvent& event) {
 
 void HeldControl::onDisable() {
     pointers_.clear();
+    keyHeld_ = false;
 }
 
 }  // namespace vehicle

@@ -8,10 +8,12 @@
 namespace vehicle {
 
 /// An on-screen control that counts as held while any pointer presses it (pedals, arrow
-/// buttons). A hidden or disabled control forgets its presses.
+/// buttons), or a key held for it. A hidden or disabled control forgets its presses.
 class HeldControl : public engine::Component, public ui::PointerHandler {
 public:
-    bool isPressed() const { return !pointers_.empty(); }
+    bool isPressed() const { return !pointers_.empty() || keyHeld_; }
+    /// A keyboard's stand-in for a finger on the control; ignored while it is hidden.
+    void setKeyHeld(bool held) { keyHeld_ = held && isActiveAndEnabled(); }
 
     void onPointerDown(const ui::PointerEvent& event) override;
     void onPointerUp(const ui::PointerEvent& event) override;
@@ -19,6 +21,7 @@ public:
 
 private:
     std::vector<int> pointers_;
+    bool keyHeld_ = false;
 };
 
 }  // namespace vehicle

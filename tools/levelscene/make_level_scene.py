@@ -197,12 +197,16 @@ def canvas():
 
 def controls():
     def pedal(name, offset):
+        sprite = f"textures/ui_pedal_{name.lower()}.png"
         return {"name": name, "components": [rect((160, 160), offset, (1, 0)),
-                                             image((1, 1, 1, 0.5)), {"type": "Pedal"}]}
+                                             image((1, 1, 1, 0.8), sprite=sprite),
+                                             {"type": "Pedal"}]}
 
     def arrow(name, offset):
+        sprite = f"textures/ui_arrow_{name.lower()}.png"
         return {"name": name, "components": [rect((150, 150), offset, (0, 0)),
-                                             image((1, 1, 1, 0.5)), {"type": "SteerButton"}]}
+                                             image((1, 1, 1, 0.8), sprite=sprite),
+                                             {"type": "SteerButton"}]}
 
     return {"name": "Controls", "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720]},
@@ -215,7 +219,8 @@ def controls():
             pedal("Gas", (-120, 130)), pedal("Brake", (-310, 130)),
             arrow("Left", (120, 120)), arrow("Right", (300, 120)),
             {"name": "Wheel", "active": False, "components": [
-                rect((260, 260), (200, 170), (0, 0)), image((1, 1, 1, 0.5)),
+                rect((260, 260), (200, 170), (0, 0)),
+                image((1, 1, 1, 0.8), sprite="textures/ui_wheel.png"),
                 {"type": "SteeringWheel", "maxAngle": 180, "returnSpeed": 540}]},
         ]}
 

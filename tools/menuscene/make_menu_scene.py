@@ -133,7 +133,7 @@ def level_button(n, offset, path):
         "children": [
             {"name": "Lock", "components": [
                 rect((24, 24), (16, 16)),
-                image(sprite="textures/ui_star_empty.png", raycast=False)]},
+                image(sprite="textures/ui_lock.png", raycast=False)]},
             {"name": "Label", "components": [
                 rect(size), {"type": "Text", "text": "", "size": 26,
                              "color": [1, 1, 1, 1]}]},

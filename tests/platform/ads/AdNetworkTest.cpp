@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdNetwork.h"
+#include "ads/AdPage.h"
 #include "ads/RewardedAd.h"
 #include "engine/Dispatcher.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -149,6 +152,50 @@ TEST_F(AdNetworkTest, RewardsRaisedWhileTheMainThreadRunsFramesAllReachTheMainTh
     const auto closed = std::count_if(events_.begin(), events_.end(),
                                       [](const auto& e) { return e.first == AdEvent::Closed; });
     EXPECT_EQ(closed, kAds);
+}
+
+class AdPages : public AdNetworkTest {
+protected:
+    AdPages() { network_.usePages(2.0); }
+
+    ads::AdPage* page() { return engine_.findComponent<ads::AdPage>(); }
+};
+
+TEST_F(AdPages, APageWatchedToTheEndOfItsCountdownPaysAndClosesWhenThePlayerCloses) {
+    auto ad = loadedAd();
+    joinedFrames(1);
+    ad->show();
+    ASSERT_TRUE(page());
+    EXPECT_EQ(page()->object().scene(), &engine_.persistentScene());
+    joinedFrames(119);  // 1.98 s: still counting
+    EXPECT_FALSE(page()->watched());
+    EXPECT_TRUE(routedAt_.empty());
+    joinedFrames(3);
+    ASSERT_TRUE(page());
+    EXPECT_TRUE(page()->watched());
+    EXPECT_THAT(routedAt_, testing::SizeIs(1));
+    EXPECT_TRUE(handlerOffMainThread_);
+    page()->close();
+    joinedFrames(1);
+    EXPECT_FALSE(page());
+    ASSERT_EQ(events_.size(), 3u);
+    EXPECT_EQ(events_[0].first, AdEvent::Shown);
+    EXPECT_EQ(events_[1].first, AdEvent::Reward);
+    EXPECT_EQ(events_[2].first, AdEvent::Closed);
+}
+
+TEST_F(AdPages, APageClosedEarlyPaysNothing) {
+    auto ad = loadedAd();
+    joinedFrames(1);
+    ad->show();
+    joinedFrames(60);
+    ASSERT_TRUE(page());
+    EXPECT_NEAR(page()->remaining(), 1.0, 1e-6);
+    page()->close();
+    joinedFrames(200);
+    EXPECT_TRUE(routedAt_.empty());
+    ASSERT_EQ(events_.size(), 2u);
+    EXPECT_EQ(events_[1].first, AdEvent::Closed);
 }
 
 }  // namespace

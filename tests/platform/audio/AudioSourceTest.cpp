@@ -223,6 +223,45 @@ TEST_F(AudioSources, AFlaggedSourceRemovesItsObjectWhenAllItPlaysHasEnded) {
     EXPECT_TRUE(idleRef);
 }
 
+TEST_F(AudioSources, SpatialVoicesTellTheBackendTheirDistanceFromTheListener) {
+    audio::AudioSource& placed = source("tone_1s", "Placed");
+    placed.setSpatial(true);
+    placed.setLoop(true);
+    placed.transform().setPosition({3, 0, 4});
+    audio::AudioSource& flat = source("tone_1s", "Flat");
+    flat.transform().setPosition({30, 0, 40});
+
+    placed.play();  // no listener yet: heard as if at it
+    EXPECT_FLOAT_EQ(backend().plays()[0].settings.distance, 0.0f);
+
+    audio().setListenerPosition(engine::Vec3{0, 0, 0});
+    placed.playOneShot(clip("tone_1s"));
+    flat.play();
+    EXPECT_FLOAT_EQ(backend().plays()[1].settings.distance, 5.0f);
+    EXPECT_FLOAT_EQ(backend().plays()[2].settings.distance, 0.0f);
+
+    // Moving the source or the listener reaches every voice still playing, in the frame step.
+    placed.transform().setPosition({6, 0, 8});
+    EXPECT_FLOAT_EQ(backend().plays()[1].settings.distance, 5.0f);
+    frames(1);
+    EXPECT_FLOAT_EQ(backend().plays()[0].settings.distance, 10.0f);
+    EXPECT_FLOAT_EQ(backend().plays()[1].settings.distance, 10.0f);
+    audio().setListenerPosition(engine::Vec3{6, 0, 0});
+    frames(1);
+    EXPECT_FLOAT_EQ(backend().plays()[0].settings.distance, 8.0f);
+    EXPECT_FLOAT_EQ(backend().plays()[2].settings.distance, 0.0f);
+
+    // A loop turned on during a single pass restarts on the backend where the source is now.
+    audio::AudioSource& late = source("beep_250ms", "Late");
+    late.setSpatial(true);
+    late.transform().setPosition({6, 0, 3});
+    late.play();
+    late.setLoop(true);
+    frames(15);
+    EXPECT_TRUE(backend().plays().back().settings.loop);
+    EXPECT_FLOAT_EQ(backend().plays().back().settings.distance, 3.0f);
+}
+
 TEST_F(AudioSources, ASourceDestroyedWhilePlayingEndsQuietly) {
     audio::AudioSource& s = source("tone_1s");
     s.setLoop(true);

@@ -1,0 +1,160 @@
+#include "GameWindow.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "GameSetUp.h"
+#include "KeyboardControls.h"
+#include "WindowView.h"
+#include "ads/AdNetwork.h"
+#include "audio/Audio.h"
+#include "audio/MixerAudioBackend.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/StateValues.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/lvlSelection.h"
+#include "input/SdlInput.h"
+#include "net/HttpClient.h"
+#include "render/Camera.h"
+#include "render/Cameras.h"
+#include "store/KeyValueStore.h"
+#include "system/BuildSettings.h"
+#include "system/DesktopOpener.h"
+#include "system/FrameRate.h"
+#include "system/UrlOpener.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kTitle = "特技赛车";
+/// How long a rewarded ad plays on its page.
+constexpr double kAdSeconds = 5.0;
+
+/// Keeps SDL's event queue for the program's life.
+class EventsSession {
+public:
+    EventsSession() {
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    }
+    ~EventsSession() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    EventsSession(const EventsSession&) = delete;
+    EventsSession& operator=(const EventsSession&) = delete;
+};
+
+std::uint64_t freshSeed() {
+    return std::random_device{}();
+}
+
+void useSpeakers(engine::Engine& engine) {
+    try {
+        engine.service<audio::Audio>().setBackend(std::make_unique<audio::MixerAudioBackend>());
+    } catch (const std::runtime_error& e) {
+        engine::log(std::string(e.what()) + "; playing without sound");
+    }
+}
+
+/// Sounds are heard from the drawing camera.
+void placeListener(engine::Engine& engine) {
+    render::Camera* camera = engine.service<render::Cameras>().drawing();
+    engine.service<audio::Audio>().setListenerPosition(
+        camera ? std::optional(camera->transform().position()) : std::nullopt);
+}
+
+/// Waits out the rest of a frame of the game's frame-rate target (none: vsync alone paces).
+void pace(engine::Engine& engine, Clock::time_point frameStart) {
+    const int target = engine.service<sys::FrameRate>().target();
+    if (target <= 0) return;
+    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(1.0 / target));
+    std::this_thread::sleep_until(due);
+}
+
+class WindowGame {
+public:
+    explicit WindowGame(const WindowOptions& options)
+        : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
+                                         engine::PlatformClock::system(), 1280, 720}) {
+        installEverything(engine_, values_);
+        if (options.feedUrl) engine_.service<sys::Build>().overrideFeedUrl(*options.feedUrl);
+        if (options.httpTimeout)
+            engine_.service<net::HttpClient>().overrideTotalTimeout(*options.httpTimeout);
+        engine_.service<store::KeyValueStore>().open(options.dataDir);
+        engine_.service<sys::UrlOpener>().setOpener(sys::openWithDesktop);
+        engine_.service<ads::AdNetwork>().usePages(kAdSeconds);
+        useSpeakers(engine_);
+        view_ = std::make_unique<WindowView>(engine_,
+                                             render::GlWindow::Options{kTitle, 1280, 720, false});
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(view_->window().sdlWindow(), &width, &height);
+        input_ = std::make_unique<input::SdlInput>(engine_, width, height);
+        keyboard_ = std::make_unique<KeyboardControls>(engine_);
+        start(options.levelChoice);
+    }
+
+    void run() {
+        Clock::time_point last = Clock::now();
+        while (handleEvents()) {
+            const Clock::time_point now = Clock::now();
+            view_->fitScreen();
+            placeListener(engine_);
+            engine_.runFrame(std::chrono::duration<double>(now - last).count());
+            last = now;
+            view_->draw();
+            view_->present();
+            pace(engine_, now);
+        }
+    }
+
+private:
+    void start(const std::optional<LevelChoice>& choice) {
+        if (!choice) return engine_.startScene(engine_.buildScenes().front());
+        game::lvlSelection::lvnum = choice->level;
+        game::lvlSelection::carNum = choice->car;
+        engine_.startScene(game::MenuLoading::IngameScene);
+    }
+
+    /// False once the player closes the window.
+    bool handleEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) return false;
+            input_->handle(event);
+        }
+        return true;
+    }
+
+    engine::Engine engine_;
+    engine::StateValues values_;
+    // After the engine: they go before it.
+    std::unique_ptr<WindowView> view_;
+    std::unique_ptr<input::SdlInput> input_;
+    std::unique_ptr<KeyboardControls> keyboard_;
+};
+
+}  // namespace
+
+int playInWindow(const WindowOptions& options, std::ostream& err) {
+    try {
+        EventsSession events;
+        WindowGame game(options);
+        game.run();
+        return kRanToEnd;
+    } catch (const std::exception& e) {
+        err << "stuntcar: " << e.what() << "\n";
+        return kStepFailed;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "KeyboardControls.h"
+
+#include <array>
+#include <string>
+
+#include "ComponentWalk.h"
+#include "engine/PressControl.h"
+#include "input/Input.h"
+#include "vehicle/OnScreenControls.h"
+#include "vehicle/Pedal.h"
+#include "vehicle/SteerButton.h"
+
+namespace app {
+
+namespace {
+
+/// Escape: leave what is open over the game, else pause.
+constexpr std::array kEscapeOperations{"GameController.ResumeClick", "RatePopHandler.Close",
+                                       "GameController.ShowPausePage"};
+/// Enter: the main button of each page, the first one up.
+constexpr std::array kEnterOperations{
+    "GameController.NextClick",  "failwatch.CountinueSuccess", "GameController.ResumeClick",
+    "GameController.RetryClick", "GameController.HideHelp",    "RatePopHandler.RateClick",
+    "XMLMenu.closemenuad",       "lvlSelection.OpenLvlPage",   "lvlSelection.PlayBtn"};
+
+/// The shown, interactable control bound to `operation`, or none.
+engine::PressControl* controlFor(const engine::Engine& engine, std::string_view operation) {
+    engine::PressControl* found = nullptr;
+    forEachComponent(engine, [&](engine::Component& c) {
+        auto* control = dynamic_cast<engine::PressControl*>(&c);
+        if (found || !control || !c.object().activeInHierarchy() || !control->interactable())
+            return;
+        for (const engine::Binding& b : control->pressBindings())
+            if (b.operation == operation) found = control;
+    });
+    return found;
+}
+
+template <std::size_t N>
+void pressFirst(const engine::Engine& engine, const std::array<const char*, N>& operations) {
+    for (const char* operation : operations) {
+        if (engine::PressControl* control = controlFor(engine, operation)) {
+            control->press();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+KeyboardControls::KeyboardControls(engine::Engine& engine) : engine_(engine) {
+    engine_.addSystem(*this);
+}
+
+KeyboardControls::~KeyboardControls() {
+    engine_.removeSystem(*this);
+}
+
+void KeyboardControls::input() {
+    holdControls();
+    if (wentDown("escape", escapeWasDown_)) pressFirst(engine_, kEscapeOperations);
+    if (wentDown("return", enterWasDown_)) pressFirst(engine_, kEnterOperations);
+}
+
+void KeyboardControls::holdControls() {
+    auto* controls = engine_.findComponent<vehicle::OnScreenControls>();
+    if (!controls) return;
+    const auto& keys = engine_.service<input::Input>();
+    const auto hold = [&keys](vehicle::HeldControl* control, const char* arrow,
+                              const char* letter) {
+        if (control) control->setKeyHeld(keys.key(arrow) || keys.key(letter));
+    };
+    hold(controls->gasPedal(), "up", "w");
+    hold(controls->brakePedal(), "down", "s");
+    hold(controls->leftButton(), "left", "a");
+    hold(controls->rightButton(), "right", "d");
+}
+
+bool KeyboardControls::wentDown(std::string_view key, bool& wasDown) {
+    const bool down = engine_.service<input::Input>().key(key);
+    const bool pressed = down && !wasDown;
+    wasDown = down;
+    return pressed;
+}
+
+}  // namespace app

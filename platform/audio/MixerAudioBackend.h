@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace audio {
+
+/// Makes voices heard through SDL_mixer on the default audio device.
+///
+/// Each clip is converted once to the device's format and kept while the clip lives; each voice
+/// plays on a channel of its own (more channels are allocated when all are busy); the listener
+/// volume is the mixer's master volume; a voice's distance scales its channel volume. The mixer
+/// is process-wide: keep one backend at a time.
+class MixerAudioBackend : public AudioBackend {
+public:
+    /// Opens the device (44.1 kHz stereo); throws std::runtime_error with SDL's reason when
+    /// there is none, so the caller can fall back to the null backend.
+    MixerAudioBackend();
+    ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    /// A clip that cannot be converted, or is not owned by a shared_ptr, is not heard.
+    void start(VoiceId voice, const AudioClip& clip, const VoiceSettings& settings) override;
+    void stop(VoiceId voice) override;
+    void setVolume(VoiceId voice, float volume) override;
+    void setDistance(VoiceId voice, float distance) override;
+    void setListenerVolume(float volume) override;
+
+    /// The mixer channel that plays or last played the voice; -1 once the channel went to
+    /// another voice, or when the voice was stopped or never heard.
+    int channelOf(VoiceId voice) const;
+    int channelCount() const { return static_cast<int>(channels_.size()); }
+
+    /// How loud a sound `distance` world units from the listener is heard, 0..1: full up to
+    /// `minDistance`, then falling in a straight line to silent at `maxDistance`. A distance
+    /// that is not a number counts as at the listener.
+    static float attenuation(float distance, float minDistance, float maxDistance);
+
+private:
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+    struct CachedChunk {
+        std::weak_ptr<const AudioClip> clip;
+        /// None when the file could not be converted (not tried again).
+        ChunkPtr chunk;
+    };
+
+    /// What the backend last told a channel; `voice` 0 when no voice owns it.
+    struct Channel {
+        VoiceId voice = 0;
+        VoiceSettings settings;
+    };
+
+    Mix_Chunk* chunkFor(const AudioClip& clip);
+    /// Frees the chunks of clips that died; the mixer halts the channels that play them.
+    void dropDeadClips();
+    /// A channel the mixer is not playing, allocating more when every one is busy.
+    int freeChannel();
+    Channel* find(VoiceId voice);
+    /// Sets the channel's mixer volume from its voice's volume and distance.
+    void applyVolume(int channel);
+
+    std::unordered_map<const AudioClip*, CachedChunk> chunks_;
+    /// Indexed by mixer channel.
+    std::vector<Channel> channels_;
+};
+
+}  // namespace audio

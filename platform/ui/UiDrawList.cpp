@@ -1,0 +1,155 @@
+#include "ui/UiDrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Picture.h"
+#include "ui/RectTransform.h"
+#include "ui/Sprite.h"
+#include "ui/Text.h"
+
+namespace ui {
+
+namespace {
+
+using engine::Vec2;
+
+engine::Color times(engine::Color a, engine::Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+/// Written so that NaN has no area.
+bool hasArea(const Rect& r) {
+    return r.width > 0.0f && r.height > 0.0f;
+}
+
+/// A button's look is the image on its own object.
+engine::Color buttonTintOn(const engine::SceneObject& object) {
+    const Button* button = object.getComponent<Button>();
+    if (!button || !button->enabled()) return {};
+    return button->tint();
+}
+
+/// Where the text's block sits in its rectangle, as fractions of the room left over.
+Vec2 placementOf(Text::Alignment alignment) {
+    switch (alignment) {
+        case Text::Alignment::TopLeft:
+            return {0.0f, 1.0f};
+        case Text::Alignment::Top:
+            return {0.5f, 1.0f};
+        case Text::Alignment::TopRight:
+            return {1.0f, 1.0f};
+        case Text::Alignment::Left:
+            return {0.0f, 0.5f};
+        case Text::Alignment::Center:
+            return {0.5f, 0.5f};
+        case Text::Alignment::Right:
+            return {1.0f, 0.5f};
+        case Text::Alignment::BottomLeft:
+            return {0.0f, 0.0f};
+        case Text::Alignment::Bottom:
+            return {0.5f, 0.0f};
+        case Text::Alignment::BottomRight:
+            return {1.0f, 0.0f};
+    }
+    return {0.5f, 0.5f};
+}
+
+LineAlign lineAlignOf(Text::Alignment alignment) {
+    const float x = placementOf(alignment).x;
+    if (x < 0.5f) return LineAlign::Left;
+    if (x > 0.5f) return LineAlign::Right;
+    return LineAlign::Center;
+}
+
+}  // namespace
+
+UiDrawList::UiDrawList(std::filesystem::path fontFile) : texts_(std::move(fontFile)) {}
+
+std::vector<UiQuad> UiDrawList::build(const engine::Engine& engine) {
+    if (engine.screenWidth() <= 0 || engine.screenHeight() <= 0) return {};
+    std::vector<Layered> layered;
+    for (const engine::Scene* scene : engine.loadedScenes())
+        for (const auto& root : scene->roots()) visit(*root, nullptr, layered);
+    std::stable_sort(layered.begin(), layered.end(),
+                     [](const Layered& a, const Layered& b) { return a.sortOrder < b.sortOrder; });
+    std::vector<UiQuad> quads;
+    quads.reserve(layered.size());
+    for (Layered& l : layered) quads.push_back(std::move(l.quad));
+    return quads;
+}
+
+void UiDrawList::visit(const engine::SceneObject& object, const Canvas* canvas,
+                       std::vector<Layered>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (const Canvas* own = object.getComponent<Canvas>()) canvas = own;
+    if (canvas && canvas->isActiveAndEnabled()) {
+        for (const auto& c : object.components()) {
+            if (!c->isAlive() || !c->enabled()) continue;
+            if (const auto* image = dynamic_cast<const Image*>(c.get()))
+                addImage(*image, canvas->sortOrder(), out);
+            else if (const auto* text = dynamic_cast<const Text*>(c.get()))
+                addText(*text, *canvas, out);
+        }
+    }
+    for (const auto& child : object.children()) visit(*child, canvas, out);
+}
+
+void UiDrawList::addImage(const Image& image, int sortOrder, std::vector<Layered>& out) {
+    const RectTransform* element = image.object().getComponent<RectTransform>();
+    if (!element) return;
+    const Rect shown = element->screenRect();
+    const float fill = image.fillAmount();
+    const engine::Color color = times(image.color(), buttonTintOn(image.object()));
+    if (!hasArea(shown) || !(fill > 0.0f) || !(color.a > 0.0f)) return;
+    UiQuad quad;
+    quad.color = color;
+    // Filled from the left: the quad and the part of the sprite shown shrink together.
+    quad.min = shown.min();
+    quad.max = {shown.x + shown.width * fill, shown.y + shown.height};
+    if (const std::shared_ptr<Sprite>& sprite = image.sprite()) {
+        const Picture& picture = *sprite->picture();
+        const Vec2 pictureSize(static_cast<float>(picture.width()),
+                               static_cast<float>(picture.height()));
+        const Rect part = sprite->rect();
+        quad.uvMin = part.min() / pictureSize;
+        quad.uvMax = Vec2(part.x + part.width * fill, part.y + part.height) / pictureSize;
+        quad.picture = sprite->picture();
+    }
+    out.push_back({sortOrder, std::move(quad)});
+}
+
+void UiDrawList::addText(const Text& text, const Canvas& canvas, std::vector<Layered>& out) {
+    const RectTransform* element = text.object().getComponent<RectTransform>();
+    if (!element || text.text().empty() || !(text.color().a > 0.0f)) return;
+    const Rect layout = element->rect();
+    const Rect shown = element->screenRect();
+    if (!hasArea(layout) || !hasArea(shown)) return;
+    // Rendered at the size it takes on the screen, so the text is crisp.
+    const auto pixelSize =
+        static_cast<int>(std::lround(static_cast<float>(text.size()) * canvas.scaleFactor()));
+    std::shared_ptr<const Picture> picture =
+        texts_.rasterize(text.text(), pixelSize, lineAlignOf(text.alignment()));
+    if (!picture) return;
+    const Vec2 size(static_cast<float>(picture->width()), static_cast<float>(picture->height()));
+    // Placed on whole pixels of the layout, then scaled with the rectangle by the Transform
+    // scales, so a popup that grows in takes its texts along.
+    const Vec2 placed =
+        glm::round(layout.min() + (layout.size() - size) * placementOf(text.alignment()));
+    const Vec2 scale = shown.size() / layout.size();
+    UiQuad quad;
+    quad.min = shown.min() + (placed - layout.min()) * scale;
+    quad.max = quad.min + size * scale;
+    quad.color = text.color();
+    quad.picture = std::move(picture);
+    out.push_back({canvas.sortOrder(), std::move(quad)});
+}
+
+}  // namespace ui

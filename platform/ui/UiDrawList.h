@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "ui/FontCache.h"
+#include "ui/TextRasterizer.h"
+#include "ui/UiQuad.h"
+
+namespace engine {
+class Engine;
+class SceneObject;
+}  // namespace engine
+
+namespace ui {
+
+class Canvas;
+class Image;
+class Text;
+
+/// Turns the UI shown on the engine's screen into quads for a drawing backend, and keeps the
+/// rendered texts between frames.
+///
+/// Quads come in the order the pointer router stacks elements, so what is drawn on top is what
+/// takes a tap: by the sort order of their canvas, and within one order depth first over the
+/// loaded scenes (the active scene before the persistent one), parents under their children.
+/// Only objects active in the hierarchy under an enabled canvas draw, through their enabled
+/// images and texts. An element with no area, nothing visible (empty text, zero fill, zero
+/// alpha) or no RectTransform gives no quad.
+class UiDrawList {
+public:
+    /// Throws std::runtime_error naming the path when the font cannot be opened.
+    explicit UiDrawList(std::filesystem::path fontFile = FontCache::kDefaultFontFile);
+
+    /// The quads of this frame, for the screen size the engine reports.
+    std::vector<UiQuad> build(const engine::Engine& engine);
+
+    TextRasterizer& texts() { return texts_; }
+
+private:
+    struct Layered {
+        int sortOrder;
+        UiQuad quad;
+    };
+
+    void visit(const engine::SceneObject& object, const Canvas* canvas, std::vector<Layered>& out);
+    static void addImage(const Image& image, int sortOrder, std::vector<Layered>& out);
+    void addText(const Text& text, const Canvas& canvas, std::vector<Layered>& out);
+
+    TextRasterizer texts_;
+};
+
+}  // namespace ui

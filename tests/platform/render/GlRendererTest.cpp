@@ -1,0 +1,211 @@
+// The OpenGL renderer drawing a small world offscreen: the whole picture against a reference,
+// and the rules a picture alone would not pin down (material order, offsets wrapping, mirrored
+// objects, shadows on the probed ground, caches, the UI over the world).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+#include "engine/SceneObject.h"
+#include "render/BlobShadow.h"
+#include "render/GlMeshes.h"
+#include "render/GlTextures.h"
+#include "render/SpriteRenderer.h"
+#include "ui/Sprite.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+using render::MeshKind;
+using render::MeshShape;
+using testing_support::Image;
+
+class GlRenderer : public render_testing::GlFixture {
+protected:
+    /// Flat ground at height 0 over the test's ground box, none elsewhere.
+    static std::optional<float> flatGround(Vec3 from) {
+        if (std::abs(from.x) > 8.0f || from.z < -8.0f || from.z > 16.0f) return std::nullopt;
+        return 0.0f;
+    }
+
+    void ground() {
+        mesh("Ground", box({16, 1, 24}), {material({0.35f, 0.55f, 0.3f, 1})}, {0, -0.5f, 4});
+    }
+
+    static int brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
+};
+
+TEST_F(GlRenderer, OpensAHiddenWindowOfTheAskedSize) {
+    EXPECT_EQ(window_.drawableSize().width, kWidth);
+    EXPECT_EQ(window_.drawableSize().height, kHeight);
+}
+
+TEST_F(GlRenderer, DrawsTheSceneLikeItsReference) {
+    lookFrom({5, 4.5f, -8}, {0, 0.8f, 1});
+    ground();
+    mesh("Crate", box({1.5f, 1.5f, 1.5f}), {material({0.8f, 0.2f, 0.15f, 1})}, {-2.5f, 0.75f, 1},
+         {0, 30, 0});
+    mesh("Ramp", box({3, 1.2f, 4}, MeshKind::Wedge), {material({1, 1, 1, 1}, tinyPicture())},
+         {2.5f, 0.6f, 4});
+    MeshShape ball;
+    ball.kind = MeshKind::Sphere;
+    ball.radius = 0.6f;
+    mesh("Ball", ball, {material({0.95f, 0.8f, 0.2f, 1})}, {-1, 0.6f, 5});
+    MeshShape pillar;
+    pillar.kind = MeshKind::Cylinder;
+    pillar.radius = 0.4f;
+    pillar.height = 3.0f;
+    mesh("Pillar", pillar, {material({0.7f, 0.7f, 0.75f, 1})}, {4.5f, 1.5f, 8});
+    MeshShape track;
+    track.kind = MeshKind::LoopSegment;
+    track.radius = 3.0f;
+    track.arcDegrees = 270.0f;
+    track.width = 2.0f;
+    track.thickness = 0.3f;
+    mesh("Loop", track, {material({0.2f, 0.55f, 0.9f, 1})}, {-4, 3.3f, 10});
+
+    // A car in mid-jump: its shadow on the ground below, a brake light glowing at its back.
+    auto& car =
+        mesh("Car", box({1.6f, 0.6f, 3}), {material({0.2f, 0.35f, 0.85f, 1})}, {0, 2.5f, -1});
+    car.object().addComponent<render::BlobShadow>().setSize({1.8f, 3.2f});
+    engine::SceneObject& light = engine_.createObject("BrakeLight", &car.object());
+    light.transform().setLocalPosition({0.5f, 0, -1.52f});
+    const auto picture = tinyPicture();
+    light.addComponent<render::SpriteRenderer>().setSprite(
+        ui::Sprite::make(picture, {0, 0, 3, 2}, {0.5f, 0.5f}, 6.0f));
+    renderer_.setGroundProbe(&flatGround);
+
+    EXPECT_TRUE(testing_support::matchesReference("scene", drawn()));
+}
+
+TEST_F(GlRenderer, SkyIsGradedFromTheZenithToTheHorizonWithoutACamera) {
+    const Image sky = drawn();
+    const auto top = rgb(sky, kWidth / 2, kHeight - 1);
+    const auto middle = rgb(sky, kWidth / 2, kHeight / 2);
+    EXPECT_GT(top[2] - top[0], middle[2] - middle[0] + 40) << "bluer overhead";
+    EXPECT_EQ(rgb(sky, 0, kHeight - 1), rgb(sky, kWidth - 1, kHeight - 1)) << "level";
+}
+
+TEST_F(GlRenderer, LaterMaterialsDrawOverEarlierOnes) {
+    lookFrom({0, 0, -5}, {0, 0, 0});
+    const Image empty = drawn();
+    const auto red = material({1, 0, 0, 1});
+    const auto green = material({0, 1, 0, 1});
+    struct Row {
+        render::MeshRenderer::Materials materials;
+        char shows;  // 'r', 'g' or '-' for nothing drawn
+    };
+    const std::vector<Row> rows{
+        {{red, green}, 'g'},
+        {{green, red}, 'r'},
+        {{red, nullptr}, 'r'},  // a missing material draws nothing over the first
+        {{nullptr}, '-'},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& cube = mesh("Cube", box({1, 1, 1}), rows[i].materials, {0, 0, 0});
+        const auto c = rgb(drawn(), kWidth / 2, kHeight / 2);
+        const char shows = rows[i].shows;
+        const auto expected = shows == '-'   ? rgb(empty, kWidth / 2, kHeight / 2)
+                              : shows == 'r' ? std::array<int, 3>{c[0], 0, 0}
+                                             : std::array<int, 3>{0, c[1], 0};
+        EXPECT_EQ(c, expected) << "row " << i;
+        EXPECT_GT(std::max(c[0], c[1]), 100) << "row " << i;
+        engine_.destroy(cube.object());
+    }
+}
+
+TEST_F(GlRenderer, MainTextureOffsetShiftsTheTextureAndWraps) {
+    lookFrom({0, 4, -3}, {0, 0, 0});
+    const auto road = material({1, 1, 1, 1}, tinyPicture());
+    mesh("Road", box({4, 1, 4}, MeshKind::Plane), {road}, {0, 0, 0});
+    const Image unshifted = drawn();
+    const auto shifted = [&](engine::Vec2 offset) {
+        road->setMainTextureOffset(offset);
+        return drawn();
+    };
+    road->setMainTextureOffset({0.25f, 0});
+    const Image quarter = drawn();
+
+    EXPECT_GT(testing_support::differingShare(shifted({0, 0.5f}), unshifted, 8), 0.05);
+    EXPECT_EQ(shifted({1, -2}).rgba, unshifted.rgba) << "whole tiles wrap round";
+    EXPECT_EQ(shifted({100000.25f, 0}).rgba, quarter.rgba) << "a long scroll keeps its fraction";
+    road->setTextureOffset("_BumpMap", {0.5f, 0.5f});
+    EXPECT_EQ(shifted({0, 0}).rgba, unshifted.rgba) << "only the main texture's offset counts";
+}
+
+TEST_F(GlRenderer, MirroredObjectShowsItsOutside) {
+    lookFrom({3, 3, -5}, {0, 0, 0});
+    auto& crate =
+        mesh("Crate", box({2, 1, 1}), {material({0.9f, 0.6f, 0.2f, 1})}, {0, 0, 0}, {0, 30, 0});
+    const Image plain = drawn();
+    crate.transform().setLocalScale({-1, 1, 1});
+    EXPECT_LT(testing_support::differingShare(drawn(), plain, 8), 0.002);
+}
+
+TEST_F(GlRenderer, BlobShadowDarkensTheProbedGroundLessTheHigherItsObjectIs) {
+    lookFrom({4, 6, -6}, {0, 0, 0});
+    ground();
+    engine::SceneObject& car = object("Car");
+    car.addComponent<render::BlobShadow>().setSize({2, 3});
+    const auto spot = onScreen({0, 0, 0});
+    const int bare = brightness(rgb(drawn(), spot[0], spot[1]));
+    const auto darknessAt = [&](float height, render::GlRenderer::GroundProbe probe) {
+        car.transform().setPosition({0, height, 0});
+        renderer_.setGroundProbe(std::move(probe));
+        return bare - brightness(rgb(drawn(), spot[0], spot[1]));
+    };
+    const auto noGround = [](Vec3) { return std::optional<float>(); };
+
+    EXPECT_EQ(darknessAt(0.5f, nullptr), 0) << "no probe, no shadow";
+    EXPECT_EQ(darknessAt(0.5f, noGround), 0) << "no ground below, no shadow";
+    const int low = darknessAt(0.5f, &flatGround);
+    const int high = darknessAt(10.0f, &flatGround);
+    EXPECT_GT(low, 100);
+    EXPECT_GT(high, 20) << "still on the ground below a jump";
+    EXPECT_LT(high, low);
+}
+
+TEST_F(GlRenderer, KeepsOneMeshPerShapeAndTexturesWhileTheirPictureLives) {
+    lookFrom({0, 3, -6}, {0, 0, 0});
+    MeshShape sameBox = box({1, 1, 1});
+    sameBox.radius = 3.0f;  // a box reads no radius
+    auto picture = ui::Picture::load(std::string(STUNTCAR_TEST_CONTENT_DIR) + "/ui/tiny.png");
+    auto textured = material({1, 1, 1, 1}, picture);
+    auto& a = mesh("A", box({1, 1, 1}), {textured}, {-1, 0, 0});
+    mesh("B", sameBox, {material({1, 0, 0, 1})}, {1, 0, 0});
+    drawn();
+    EXPECT_EQ(renderer_.meshes().size(), 1u);
+    EXPECT_EQ(renderer_.textures().size(), 1u);
+
+    a.setSharedMaterials({material({0, 1, 0, 1})});
+    textured.reset();
+    picture.reset();
+    drawn();
+    EXPECT_EQ(renderer_.textures().size(), 0u) << "the picture is gone";
+}
+
+TEST_F(GlRenderer, UiQuadsBlendOverTheWorldInPixelsFromTheBottomLeft) {
+    const Image sky = drawn();
+    const auto picture = tinyPicture();
+    std::vector<ui::UiQuad> quads(3);
+    quads[0] = {{10, 10}, {60, 50}, {0, 0}, {1, 1}, Color{1, 0, 0, 1}, nullptr};
+    quads[1] = {{30, 10}, {60, 50}, {0, 0}, {1, 1}, Color{1, 1, 1, 0.5f}, nullptr};
+    // The picture's top-left pixel, which is red.
+    quads[2] = {{100, 100}, {140, 140}, {0, 0.5f}, {1 / 3.0f, 1}, Color{1, 1, 1, 1}, picture};
+    const Image ui = drawn(quads);
+
+    EXPECT_EQ(rgb(ui, 20, 20), (std::array<int, 3>{255, 0, 0}));
+    const auto blended = rgb(ui, 45, 30);
+    EXPECT_EQ(blended[0], 255);
+    EXPECT_NEAR(blended[1], 128, 2);
+    EXPECT_NEAR(blended[2], 128, 2);
+    const auto texel = rgb(ui, 120, 120);
+    EXPECT_TRUE(texel[0] > 245 && texel[1] < 10 && texel[2] < 10) << "the picture's red pixel";
+    EXPECT_EQ(rgb(ui, 200, 20), rgb(sky, 200, 20)) << "the world shows around the quads";
+    EXPECT_EQ(rgb(ui, 20, 60), rgb(sky, 20, 60)) << "nothing above the first quad's top";
+}
+
+}  // namespace

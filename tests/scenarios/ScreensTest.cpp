@@ -1,0 +1,123 @@
+// What the player sees, drawn by the window build's renderer from the game's own content and
+// compared with reference pictures: the garage, the level grid with its locks, a level in its
+// intro and while driving, the complete and fail pages, the continue offer, the promotion page
+// and the rate prompt.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ScenarioRun.h"
+#include "TemporaryDirectory.h"
+#include "support/ImageCompare.h"
+#include "support/LoopbackServer.h"
+#include "ui/Picture.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+json until(const std::string& key, const json& value, double timeout = 120) {
+    return {{"until_value", {{key, value}}}, {"timeout", timeout}};
+}
+
+struct Screen {
+    const char* name;
+    int level;  // 0: from the start-up scene
+    json steps;
+};
+
+class Screens : public ::testing::TestWithParam<Screen> {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new testing_support::LoopbackServer;
+        server_->routes().Get("/Apps.xml", [](const auto&, auto& res) {
+            res.set_content(
+                "<apps><app><link>https://apps.example.com/a</link><image>" +
+                    server_->url("/promo.png") +
+                    "</image><show>1</show><rate>3</rate><text>好玩吗?</text><pages>1</pages>"
+                    "</app></apps>",
+                "application/xml");
+        });
+        server_->routes().Get("/promo.png", [](const auto&, auto& res) {
+            std::ifstream in(std::filesystem::path(STUNTCAR_CONTENT_DIR) / "textures/ui_star.png",
+                             std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            res.set_content(bytes.str(), "image/png");
+        });
+        server_->start();
+    }
+    static void TearDownTestSuite() { delete server_; }
+
+    static inline testing_support::LoopbackServer* server_ = nullptr;
+};
+
+TEST_P(Screens, LookAsTheirReferencePictures) {
+    const Screen& screen = GetParam();
+    app::TemporaryDirectory dir("stuntcar-screens-");
+    const auto file = dir.path() / "screen.png";
+    json steps = screen.steps;
+    steps.push_back({{"screenshot", file.string()}});
+    app::RunnerOptions options = scenario::contentOptions();
+    // Only the promotion page is offered; elsewhere the feed is missing and the game moves on.
+    const bool promotion = std::string(screen.name) == "promotion";
+    options.feedUrl = server_->url(promotion ? "/Apps.xml" : "/none");
+    if (screen.level) options.levelChoice = app::LevelChoice{screen.level, 1};
+    // A small screen keeps the pictures small; the layout scales as on any window.
+    const scenario::ScenarioRun r =
+        scenario::runScript(json{{"screen", {640, 360}}, {"steps", steps}}, options);
+    ASSERT_EQ(r.code, 0) << r.error;
+    const auto picture = ui::Picture::load(file);
+    const testing_support::Image drawn{picture->width(), picture->height(), picture->pixels()};
+    EXPECT_TRUE(testing_support::matchesReference(std::string("screen_") + screen.name, drawn));
+}
+
+const json kToTheGarage =
+    json::array({until("lvlSelection.upgradepage", true, 10), {{"frames", 30}}});
+
+std::vector<Screen> screens() {
+    json grid = kToTheGarage;
+    grid.push_back({{"press", "lvlSelection.OpenLvlPage"}});
+    grid.push_back({{"frames", 2}});
+    return {
+        {"garage", 0, kToTheGarage},
+        {"level_grid", 0, grid},
+        {"promotion", 0, json::array({until("XMLMenu._closemenuadbutton", true, 10)})},
+        {"intro", 3, json::array({{{"seconds", 1.0}}})},
+        {"driving", 3,
+         json::array({{{"autodrive", true}},
+                      until("GameController.IsGameStarted", true, 20),
+                      {{"seconds", 3.0}}})},
+        {"complete", 2,
+         json::array({{{"autodrive", true}},
+                      until("GameController.levelCompletePage", true),
+                      {{"seconds", 0.3}}})},
+        {"rate_prompt", 3,
+         json::array({{{"autodrive", true}},
+                      until("GameController.levelCompletePage", true),
+                      until("AdManager.Ratepopup", true, 5),
+                      {{"seconds", 1.0}}})},
+        {"continue_offer", 2,
+         json::array({{{"autodrive", true}},
+                      until("GameController.LastSavePointTransform", true),
+                      {{"autodrive", false}},
+                      {{"drive", {{"gas", 1}, {"brake", 0}, {"steer", 1}}}},
+                      until("GameController.preLevelFailPage", true, 20),
+                      {{"seconds", 1.0}}})},
+        {"fail", 2,
+         json::array({until("GameController.IsGameStarted", true, 20),
+                      {{"drive", {{"gas", 1}, {"brake", 0}, {"steer", 1}}}},
+                      until("GameController.levelFailPage", true, 60),
+                      {{"seconds", 0.5}}})},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, Screens, ::testing::ValuesIn(screens()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
