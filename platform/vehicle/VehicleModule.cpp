@@ -1,6 +1,7 @@
 #include "vehicle/VehicleModule.h"
 
 #include "engine/Engine.h"
+#include "vehicle/EngineSound.h"
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
@@ -15,6 +16,7 @@ namespace vehicle {
 void installVehicle(engine::Engine& engine) {
     engine.registry().add<VehicleController>("VehicleController");
     engine.registry().add<Wheel>("Wheel");
+    engine.registry().add<EngineSound>("EngineSound");
     engine.registry()
         .add<VehicleCamera>("VehicleCamera")
         .operation("removeTarget", &VehicleCamera::removeTarget);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's short sound effects into content/sounds/ as 16-bit mono WAV files.
 
-Each effect is a few enveloped sine notes, so every sound-manager field has its own clip.
+Each effect is a few enveloped sine notes, so every sound-manager field has its own clip; the
+cars' engine is two seamless loops, idling and revving.
 Run from the repository root: python3 tools/soundgen/make_sounds.py
 """
 import math
@@ -33,6 +34,21 @@ def sweep(start, end, seconds, volume=0.4):
         phase += 2 * math.pi * f / RATE
         envelope = math.sin(math.pi * i / count)
         samples.append(volume * envelope * math.sin(phase))
+    return samples
+
+
+def engine(base, volume=0.35, seconds=1.0):
+    """A running engine as a loop: the firing frequency and its harmonics, pulsing at half the
+    firing rate. Every partial is a whole number of hertz, so one second loops seamlessly."""
+    count = int(RATE * seconds)
+    partials = [(1, 1.0), (2, 0.6), (3, 0.35), (4, 0.2), (6, 0.1)]
+    total = sum(a for _, a in partials)
+    samples = []
+    for i in range(count):
+        t = i / RATE
+        tone = sum(a * math.sin(2 * math.pi * base * k * t) for k, a in partials) / total
+        pulse = 0.75 + 0.25 * math.sin(2 * math.pi * (base / 2) * t)
+        samples.append(volume * tone * pulse)
     return samples
 
 
@@ -80,6 +96,8 @@ SOUNDS = {
     "intro4": mix(note(C6, 0.6), note(G5, 0.6)),
     "menu_music": melody([C4, E4, G4, E4, A4, G4, E4, D5 / 2], 0.25, 0.25),
     "play_music": melody([G4, G4, C5, G4, A4, A4, D5, A4], 0.2, 0.2),
+    "engine_idle": engine(38),
+    "engine_rev": engine(96, 0.3),
 }
 
 if __name__ == "__main__":
