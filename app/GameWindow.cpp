@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "GameSetUp.h"
 #include "KeyboardControls.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
@@ -82,10 +81,10 @@ void pace(engine::Engine& engine, Clock::time_point frameStart) {
 
 class WindowGame {
 public:
-    explicit WindowGame(const WindowOptions& options)
+    explicit WindowGame(const RunnerOptions& options)
         : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
                                          engine::PlatformClock::system(), 1280, 720}) {
-        installEverything(engine_, values_);
+        options.setUp(engine_, values_);
         if (options.feedUrl) engine_.service<sys::Build>().overrideFeedUrl(*options.feedUrl);
         if (options.httpTimeout)
             engine_.service<net::HttpClient>().overrideTotalTimeout(*options.httpTimeout);
@@ -145,7 +144,7 @@ private:
 
 }  // namespace
 
-int playInWindow(const WindowOptions& options, std::ostream& err) {
+int playInWindow(const RunnerOptions& options, std::ostream& err) {
     try {
         EventsSession events;
         WindowGame game(options);

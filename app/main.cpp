@@ -169,27 +169,6 @@ int main(int argc, char** argv) {
         return listNotifications(notificationsDir);
     }
     const bool windowed = !headless && scriptFile.empty() && !*screenshotOption;
-    if (windowed && hasDisplay()) {
-        app::WindowOptions window;
-        window.contentDir = contentDir;
-        window.dataDir = dataDir.empty() ? store::KeyValueStore::defaultDataDir()
-                                         : std::filesystem::path(dataDir);
-        if (*seedOption) window.seed = seed;
-        if (*levelOption) window.levelChoice = app::LevelChoice{level, car};
-        if (*feedOption) window.feedUrl = feedUrl;
-        if (*timeoutOption) window.httpTimeout = httpTimeout;
-        return app::playInWindow(window, std::cerr);
-    }
-    if (windowed) std::cerr << "stuntcar: no display found; running headless\n";
-
-    std::string script = "{}";
-    if (!scriptFile.empty()) {
-        std::ifstream in(scriptFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        script = text.str();
-    }
-    if (*screenshotOption) script = withScreenshot(script, screenshotFile, screenshotAt);
     app::RunnerOptions options;
     options.contentDir = contentDir;
     options.setUp = app::installEverything;
@@ -200,6 +179,17 @@ int main(int argc, char** argv) {
     if (*levelOption) options.levelChoice = app::LevelChoice{level, car};
     if (*feedOption) options.feedUrl = feedUrl;
     if (*timeoutOption) options.httpTimeout = httpTimeout;
+    if (windowed && hasDisplay()) return app::playInWindow(options, std::cerr);
+    if (windowed) std::cerr << "stuntcar: no display found; running headless\n";
+
+    std::string script = "{}";
+    if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        script = text.str();
+    }
+    if (*screenshotOption) script = withScreenshot(script, screenshotFile, screenshotAt);
     if (!*screenshotOption) return app::runHeadless(script, options, std::cout, std::cerr);
     std::ostringstream transcript;  // only the picture is wanted
     return app::runHeadless(script, options, transcript, std::cerr);
