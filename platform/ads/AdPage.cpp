@@ -86,7 +86,8 @@ void AdPage::close() {
 }
 
 void AdPage::showRemaining() {
-    const int seconds = static_cast<int>(std::ceil(remaining_));
+    // Whole seconds still to watch; a frame's rounding must not show one second too many.
+    const int seconds = static_cast<int>(std::ceil(remaining_ - 1e-6));
     if (countdown_) countdown_->setText("看完视频可获得奖励: " + std::to_string(seconds) + " 秒");
 }
 

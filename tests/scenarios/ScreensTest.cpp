@@ -1,7 +1,9 @@
 // What the player sees, drawn by the window build's renderer from the game's own content and
 // compared with reference pictures: the garage, the level grid with its locks, a level in its
-// intro and while driving, the complete and fail pages, the continue offer, the promotion page
-// and the rate prompt.
+// intro and while driving, the complete and fail pages, the continue offer, the promotion page,
+// the rate prompt and the page of a rewarded ad.
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,13 @@
 
 #include "ScenarioRun.h"
 #include "TemporaryDirectory.h"
+#include "WindowView.h"
+#include "ads/AdNetwork.h"
+#include "ads/AdPage.h"
+#include "engine/Engine.h"
+#include "engine/StateValues.h"
+#include "game/services/AdManager.h"
+#include "render/Screenshot.h"
 #include "support/ImageCompare.h"
 #include "support/LoopbackServer.h"
 #include "ui/Picture.h"
@@ -119,5 +128,32 @@ std::vector<Screen> screens() {
 
 INSTANTIATE_TEST_SUITE_P(Game, Screens, ::testing::ValuesIn(screens()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+/// The window build shows a rewarded ad as a page of its own, here one second into its
+/// countdown over the menu.
+TEST(AdPageScreen, LooksAsItsReferencePicture) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::EngineSettings settings;
+    settings.contentDir = STUNTCAR_CONTENT_DIR;
+    settings.screenWidth = 640;
+    settings.screenHeight = 360;
+    engine::Engine engine(settings);
+    engine.log().setEchoToStderr(false);
+    engine::StateValues values;
+    app::installEverything(engine, values);
+    engine.service<ads::AdNetwork>().usePages(5.0);
+    app::WindowView view(engine, render::GlWindow::Options{"stuntcar", 640, 360, true});
+    engine.startScene("menu");
+    engine.runFrame(1.0 / 60.0);
+    engine.runFrame(1.0 / 60.0);
+    game::AdManager::Instance()->ShowRewarded();
+    for (int frame = 0; frame < 60; ++frame) engine.runFrame(1.0 / 60.0);
+    const auto* page = engine.findComponent<ads::AdPage>();
+    ASSERT_TRUE(page);
+    EXPECT_NEAR(page->remaining(), 4.0, 1e-6);
+    view.draw();
+    const testing_support::Image drawn{640, 360, render::readPixels(640, 360)};
+    EXPECT_TRUE(testing_support::matchesReference("screen_ad_page", drawn));
+}
 
 }  // namespace
