@@ -2,7 +2,8 @@
 // context: a frame of the largest level as the window build draws it (sky, every shown mesh
 // with its materials, shadows, sprites, and a heads-up display of 40 quads), beside a bare
 // OpenGL loop drawing the same meshes from the same vertex arrays with one plain shader and no
-// walk over the engine, so the ratio shows what the renderer adds.
+// walk over the engine, so the ratio shows what the renderer adds; and the world alone, without
+// the display, for the ratio over the same meshes.
 //
 // Target: a frame <= 16.7 ms (60 fps) under Mesa llvmpipe on 2 cores. Run with
 // SDL_VIDEODRIVER=offscreen (and taskset -c 0,1 for 2 cores); each frame ends in glFinish so
@@ -112,6 +113,22 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     state.SetLabel("level " + std::to_string(kLevel));
 }
 BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+/// The world alone (no heads-up display): the renderer's side of the comparison with the bare
+/// loop below, which draws those same meshes.
+void BM_DrawLevelWorld(benchmark::State& state) {
+    DrawnLevel level;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        level.renderer.draw(kWidth, kHeight);
+        glFinish();
+        frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    report(state, frames, level.engine.service<render::Drawables>().meshes().size());
+    state.SetLabel("level " + std::to_string(kLevel));
+}
+BENCHMARK(BM_DrawLevelWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 constexpr std::string_view kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "engine/Collision.h"
 #include "engine/Engine.h"
 #include "engine/FieldVisitor.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "input/Input.h"
 #include "physics/BulletAccess.h"
@@ -106,6 +109,32 @@ void VehicleController::reflect(engine::FieldVisitor& visitor) {
     visitor.field("topSpeedSteerAngle", topSpeedSteerAngle_);
     visitor.field("steerSpeed", steerSpeed_);
     visitor.field("crashClips", crashClips);
+}
+
+void VehicleController::onCollisionEnter(const engine::Collision& collision) {
+    if (crashClips.empty() || !crashClips[0]) return;
+    const float impact = std::abs(glm::dot(collision.relativeVelocity, collision.normal));
+    // A hard landing touches down on several colliders at once: one crash is heard.
+    const double now = engine().realTime();
+    if (impact < kQuietImpact || now < lastCrash_ + kCrashInterval) return;
+    lastCrash_ = now;
+    audio::AudioSource* source = crashSource();
+    const float loudness = std::min(1.0f, impact / kLoudestImpact);
+    source->playOneShot(crashClips[0], loudness * vehicles().settings().maxCrashSoundVolume);
+}
+
+audio::AudioSource* VehicleController::crashSource() {
+    if (audio::AudioSource* source = crashSource_.get()) return source;
+    engine::SceneObject& holder = engine().createObject("Crash Hit AudioSource", &object());
+    holder.setActive(false);
+    auto& source = holder.addComponent<audio::AudioSource>();
+    source.setPlayOnStart(false);
+    source.setSpatial(true);
+    source.setMinDistance(5.0f);
+    source.setMaxDistance(40.0f);
+    holder.setActive(true);
+    crashSource_ = &source;
+    return &source;
 }
 
 Vehicles& VehicleController::vehicles() const {

@@ -14,7 +14,8 @@ class btVehicleRaycaster;
 
 namespace audio {
 class AudioClip;
-}
+class AudioSource;
+}  // namespace audio
 
 namespace physics {
 class Rigidbody;
@@ -45,6 +46,12 @@ class VehicleController : public engine::Component {
 public:
     /// Metres per second under which the car counts as at rest for changing direction.
     static constexpr float kNearRest = 1.0f;
+    /// Metres per second of closing speed in a hit: below the first it is not heard, from the
+    /// second on it is heard at the settings' crash-sound volume.
+    static constexpr float kQuietImpact = 4.0f;
+    static constexpr float kLoudestImpact = 12.0f;
+    /// Real seconds after a crash sound in which no other one starts.
+    static constexpr double kCrashInterval = 0.5;
 
     VehicleController();
     ~VehicleController() override;
@@ -73,6 +80,8 @@ public:
     /// Crash sounds of this car, for the game's rules.
     std::vector<std::shared_ptr<audio::AudioClip>> crashClips;
 
+    /// A hit of the body hard enough to hear plays the first crash clip, louder the harder.
+    void onCollisionEnter(const engine::Collision& collision) override;
     void onEnable() override;
     void onDisable() override;
     void onUpdate() override;
@@ -80,6 +89,8 @@ public:
     void reflect(engine::FieldVisitor& visitor) override;
 
 private:
+    /// The car's own source of crash hits, made on the first.
+    audio::AudioSource* crashSource();
     Vehicles& vehicles() const;
     /// Builds the ray-cast vehicle on first use and keeps it in the world while the car and
     /// its body count; false when it cannot step.
@@ -110,6 +121,8 @@ private:
     int direction_ = 1;
     DriveInput raw_;
     DriveInput effective_;
+    engine::Ref<audio::AudioSource> crashSource_;
+    double lastCrash_ = -kCrashInterval;
     float steerAngle_ = 0.0f;
     std::vector<engine::Ref<Wheel>> wheels_;
     std::unique_ptr<btVehicleRaycaster> raycaster_;
