@@ -7,7 +7,8 @@ include(GoogleTest)
 # audio drivers, so they need no display and no sound card. Their tests are listed from the
 # sources, since a discovered test's environment cannot hold two variables. Under the address
 # sanitizer their leak checks are off: Mesa's software driver leaves allocations behind at exit
-# from a library it has already unloaded, which no suppression can name.
+# from a library it has already unloaded, which no suppression can name. Under the thread
+# sanitizer the driver's own threads are left out (tests/tsan.supp).
 function(stuntcar_test name)
   cmake_parse_arguments(ARG "DEVICES" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -22,6 +23,6 @@ function(stuntcar_test name)
   endif()
   gtest_add_tests(TARGET ${name} TEST_LIST tests)
   set_tests_properties(${tests} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp"
     TIMEOUT 60)
 endfunction()
