@@ -55,30 +55,40 @@ constexpr float kShadowLift = 0.02f;
 constexpr int kShadowTextureSize = 64;
 
 // The sky lies at the far plane, drawn after the world where nothing nearer was: the depth test
-// spares shading the pixels the world covers. The unnormalised view direction is linear across
-// the screen, so it is interpolated without perspective and normalised per pixel.
+// spares the pixels the world covers. Its colours are worked out on a grid of screen cells and
+// blended across each cell, so a pixel of sky costs no more than a plain fill.
+constexpr int kSkyColumns = 8;
+constexpr int kSkyRows = 32;
+constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
+
 constexpr std::string_view kSkyVertex = R"(#version 330 core
 uniform mat4 uInverse;
-noperspective out vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+const int kColumns = 8;
+const int kRows = 32;
+const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
+                                   ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+noperspective out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    int cell = gl_VertexID / 6;
+    ivec2 corner = ivec2(cell % kColumns, cell / kColumns) + kCorners[gl_VertexID % 6];
+    vec2 p = vec2(corner) / vec2(kColumns, kRows) * 2.0 - 1.0;
     vec4 far = uInverse * vec4(p, 1.0, 1.0);
-    vDirection = far.xyz / far.w;
+    vec3 direction = far.xyz / far.w;
+    float up = direction.y * inversesqrt(dot(direction, direction));
+    vColor = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
+                       : mix(uHorizon, uBelow, clamp(-up * 3.0, 0.0, 1.0));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr std::string_view kSkyFragment = R"(#version 330 core
-noperspective in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uBelow;
+noperspective in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
-    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
-                       : mix(uHorizon, uBelow, clamp(-up * 3.0, 0.0, 1.0));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -363,7 +373,7 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
     // Only the camera's turn matters for a direction, not where it stands.
     setMatrix(skyInverse_, glm::inverse(projection * glm::mat4(glm::mat3(view))));
     glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }
 
 void GlRenderer::drawMeshes(const Frame& frame) {
