@@ -6,7 +6,7 @@ import struct
 import zlib
 
 MATERIALS = {
-    "road": {"color": [0.32, 0.33, 0.36, 1], "texture": "textures/level_road.png"},
+    "road": {"color": [0.5, 0.51, 0.55, 1], "texture": "textures/level_road.png"},
     "ramp": {"color": [0.95, 0.62, 0.12, 1], "texture": "textures/level_stripes.png"},
     "loop": {"color": [0.2, 0.55, 0.9, 1], "texture": "textures/level_stripes.png"},
     "deck": {"color": [0.55, 0.4, 0.25, 1]},
