@@ -102,9 +102,9 @@ public:
         start(options.levelChoice);
     }
 
-    void run() {
+    void run(std::optional<std::uint64_t> frames) {
         Clock::time_point last = Clock::now();
-        while (handleEvents()) {
+        while (handleEvents() && (!frames || engine_.frameCount() < *frames)) {
             const Clock::time_point now = Clock::now();
             view_->fitScreen();
             placeListener(engine_);
@@ -144,11 +144,12 @@ private:
 
 }  // namespace
 
-int playInWindow(const RunnerOptions& options, std::ostream& err) {
+int playInWindow(const RunnerOptions& options, std::ostream& err,
+                 std::optional<std::uint64_t> frames) {
     try {
         EventsSession events;
         WindowGame game(options);
-        game.run();
+        game.run(frames);
         return kRanToEnd;
     } catch (const std::exception& e) {
         err << "stuntcar: " << e.what() << "\n";

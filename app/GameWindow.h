@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 
 #include "HeadlessRunner.h"
@@ -10,7 +12,8 @@ namespace app {
 /// frame, mouse, touch and keyboard, sound, the frame-rate target honoured. The options are a
 /// run's, with the player's store as its data directory and a fresh seed unless one is given.
 /// Returns the program's exit code; 1 with the reason on `err` when there is no window or no
-/// OpenGL.
-int playInWindow(const RunnerOptions& options, std::ostream& err);
+/// OpenGL. `frames`: stop after that many frames, as if the player had closed the window.
+int playInWindow(const RunnerOptions& options, std::ostream& err,
+                 std::optional<std::uint64_t> frames = std::nullopt);
 
 }  // namespace app
