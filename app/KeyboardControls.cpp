@@ -9,6 +9,7 @@
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
+#include "vehicle/SteeringWheel.h"
 
 namespace app {
 
@@ -74,6 +75,19 @@ void KeyboardControls::holdControls() {
     hold(controls->brakePedal(), "down", "s");
     hold(controls->leftButton(), "left", "a");
     hold(controls->rightButton(), "right", "d");
+    turnWheel(controls->steeringWheel(), keys.axis("left", "right") + keys.axis("a", "d"));
+}
+
+void KeyboardControls::turnWheel(vehicle::SteeringWheel* wheel, float steer) {
+    if (!wheel || !wheel->isActiveAndEnabled()) return;
+    if (steer != 0.0f) {
+        wheel->holdAt(steer);
+        turningWheel_ = true;
+        return;
+    }
+    // Let go only of a turn the keys made: the wheel then springs back as after a finger.
+    if (turningWheel_) wheel->release();
+    turningWheel_ = false;
 }
 
 bool KeyboardControls::wentDown(std::string_view key, bool& wasDown) {

@@ -1,0 +1,91 @@
+// The keyboard in the window: arrow keys hold the on-screen pedals, Escape pauses and resumes,
+// Enter presses the page's main button — on the game's own level scene.
+#include <gtest/gtest.h>
+
+#include "GameSetUp.h"
+#include "KeyboardControls.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/StateValues.h"
+#include "game/menu/MenuLoading.h"
+#include "game/menu/lvlSelection.h"
+#include "game/play/GameController.h"
+#include "input/Input.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/Vehicles.h"
+
+namespace {
+
+using game::GameController;
+
+class Keyboard : public ::testing::Test {
+protected:
+    Keyboard() : engine_(settings()) {
+        engine_.log().setEchoToStderr(false);
+        app::installEverything(engine_, values_);
+    }
+
+    static engine::EngineSettings settings() {
+        engine::EngineSettings s;
+        s.contentDir = STUNTCAR_CONTENT_DIR;
+        return s;
+    }
+
+    /// Level `level` with car 1, run past its intro.
+    void playLevel(int level) {
+        game::lvlSelection::lvnum = level;
+        game::lvlSelection::carNum = 1;
+        engine_.startScene(game::MenuLoading::IngameScene);
+        frames(7.5 * 60);
+    }
+
+    void frames(double n) {
+        for (int i = 0; i < static_cast<int>(n); ++i) engine_.runFrame(1.0 / 60.0);
+    }
+
+    void key(const char* name, bool down) {
+        engine_.service<input::Input>().setKey(name, down);
+        frames(1);
+    }
+
+    static bool shown(const engine::Ref<engine::SceneObject>& page) {
+        return page && page->activeInHierarchy();
+    }
+
+    engine::Engine engine_;
+    engine::StateValues values_;
+    app::KeyboardControls keyboard_{engine_};
+};
+
+TEST_F(Keyboard, ArrowKeysOrLettersHoldTheShownPedals) {
+    playLevel(2);
+    const vehicle::VehicleController* car = engine_.service<vehicle::Vehicles>().player();
+    ASSERT_TRUE(car);
+    key("up", true);
+    EXPECT_EQ(car->gasInput(), 1.0f);
+    key("up", false);
+    EXPECT_EQ(car->gasInput(), 0.0f);
+    key("w", true);
+    EXPECT_EQ(car->gasInput(), 1.0f);
+}
+
+TEST_F(Keyboard, EscapePausesAndResumesAndEnterDismissesTheHelp) {
+    playLevel(1);
+    GameController* level = GameController::Instance();
+    ASSERT_TRUE(level && shown(level->HelpObj));
+    key("return", true);
+    key("return", false);
+    frames(2);
+    EXPECT_FALSE(shown(level->HelpObj));
+    key("escape", true);
+    EXPECT_TRUE(shown(level->pausePage));
+    EXPECT_EQ(engine_.timeScale(), 0.0);
+    frames(10);  // held: one press
+    EXPECT_TRUE(shown(level->pausePage));
+    key("escape", false);
+    key("escape", true);
+    EXPECT_FALSE(shown(level->pausePage));
+    EXPECT_EQ(engine_.timeScale(), 1.0);
+}
+
+}  // namespace
