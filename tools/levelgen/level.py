@@ -10,7 +10,7 @@ import math
 
 from geometry import Pose, add, heading, length, scale, sub, vec
 from scene import Node
-from track import CAR_HEIGHT, Track, box, material, render_box
+from track import CAR_HEIGHT, LOOP_MARGIN, Track, box, material, render_box
 
 ABYSS_DEPTH = 12.0
 START_PAD = 10.0
@@ -18,6 +18,10 @@ START_PAD = 10.0
 CAR_HALF_LENGTH = 2.1
 # A rotating ramp's ride turns its pivot to this local X angle.
 RAMP_ANGLE = -110.0
+# A loop's miss volume: its bottom over the road in (above the roof of any car on the road)
+# and its depth.
+MISS_LOW = 2.0
+MISS_DEPTH = 0.6
 
 
 def trigger(parent, name, pose, size, tag=None, center=None):
@@ -447,16 +451,17 @@ class Level:
         stops dead on entry). The road goes on from the deck's raised end, banked as the deck
         ends up and easing back to flat."""
         t = self.track
-        if abs(t.yaw) > 1e-6 or abs(t.bank) > 1e-6:
-            raise ValueError("a roll lift needs a straight, flat road along +Z")
-        start = t.position
-        pivot_at = add(start, vec(-arm, 0, length / 2))
+        if abs(t.bank) > 1e-6:
+            raise ValueError("a roll lift needs a flat road")
+        # The pivot's Y angle turns its own X axis onto the road's direction, so the ride (a
+        # turn about that axis) rolls the deck up about the road.
+        pivot_at = t.ahead(length / 2, -arm, 0)
         pivot = self.track.node.add(Node(self.track.node.unique_name("LiftPivot"), pivot_at,
-                                         (RAMP_ANGLE + turn, 90, 0)))
+                                         (RAMP_ANGLE + turn, t.yaw + 90, 0)))
         frame = Pose.euler(pivot.position, pivot.rotation)
         deck_world = t.slab_pose(length, 0.0)
         _child_box(pivot, "Deck", frame.relative(deck_world), (t.width, 1.0, length), "ramp")
-        arm_world = Pose.euler(add(pivot_at, vec(arm / 2, -0.5, 0)), (0, 0, 0))
+        arm_world = Pose.euler(t.ahead(length / 2, -arm / 2, -0.5), (0, t.yaw, 0))
         _child_box(pivot, "Arm", frame.relative(arm_world), (arm, 0.6, 1.2), "pillar",
                    collider=False)
         volume_world = t.pose(length / 2 + 0.5, 0, 0)
@@ -466,13 +471,30 @@ class Level:
         volume.component("BoxCollider", size=[t.width, 3, 1.0], center=[0, 1.5, 0],
                          isTrigger=True)
         t.advance(length / 2 + 0.5 - CAR_HALF_LENGTH)
-        # Where the ride leaves the deck: rolled `turn` degrees about the pivot's line.
+        # Where the ride leaves the deck: its far end, rolled `turn` degrees about the pivot's
+        # line.
         c, s = math.cos(math.radians(turn)), math.sin(math.radians(turn))
-        lifted = add(pivot_at, vec(arm * c, arm * s, length / 2))
-        t.position = lifted
+        fwd, rgt = t.frame()
+        t.position = add(add(pivot_at, scale(fwd, length / 2)),
+                         add(scale(rgt, arm * c), vec(0, arm * s, 0)))
         t.bank = turn
         t.waypoint()
         return pivot
+
+    def loop(self, radius=9.0, shift=7.0, width=6.0):
+        """A loop (Track.loop) with a fail volume where a car that came round without
+        steering to the way out drops off the low end of its way down, over the road in:
+        without it that car lands on the road in, under the loop, and stays there. The volume
+        lies above a car driving in (MISS_LOW over the road) and below the way down."""
+        t = self.track
+        entry = t.pose()
+        nodes = t.loop(radius, shift=shift, width=width)
+        near, far = -radius * 0.8, 0.5
+        left, right = -width / 2 - 0.5, width / 2 + LOOP_MARGIN
+        at = entry.then(Pose(((left + right) / 2, MISS_LOW + MISS_DEPTH / 2, (near + far) / 2)))
+        trigger(self.volumes, self.volumes.unique_name("LoopMiss"), at,
+                (right - left, MISS_DEPTH, far - near), tag="Obstacle")
+        return nodes
 
     # -- pillars and rails ------------------------------------------------------------------
 

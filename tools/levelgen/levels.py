@@ -140,7 +140,7 @@ def level6():
     t.width = 6
     lvl.fan(8, -12, radius=4, up=8)
     t.straight(16)
-    t.loop(9)
+    lvl.loop(9)
     t.straight(24)
     t.width = 8
     lvl.coins(5, spacing=7, forward=8)
@@ -229,7 +229,7 @@ def level9():
     t.straight(60)
     t.width = 6
     t.straight(16)
-    t.loop(9)
+    lvl.loop(9)
     t.straight(24)
     t.width = 8
     t.straight(50)
@@ -263,7 +263,7 @@ def level10():
     t.straight(60)
     t.width = 6
     t.straight(16)
-    t.loop(9)
+    lvl.loop(9)
     t.straight(24)
     t.width = 8
     mark = lvl.mark()
@@ -319,7 +319,7 @@ def level12():
     t.straight(50)
     t.width = 6
     t.straight(16)
-    t.loop(9)
+    lvl.loop(9)
     t.straight(24)
     t.width = 8
     t.straight(30)
@@ -349,7 +349,7 @@ def level12():
     t.straight(60)
     t.width = 6
     t.straight(16)
-    t.loop(9)
+    lvl.loop(9)
     t.straight(24)
     t.width = 8
     t.straight(40)
