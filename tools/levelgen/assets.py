@@ -5,6 +5,8 @@ import os
 import struct
 import zlib
 
+from worlds import THEMED, WORLDS
+
 MATERIALS = {
     "road": {"color": [0.5, 0.51, 0.55, 1], "texture": "textures/level_road.png"},
     "ramp": {"color": [0.95, 0.62, 0.12, 1], "texture": "textures/level_stripes.png"},
@@ -27,6 +29,8 @@ MATERIALS = {
     "crate": {"color": [0.7, 0.5, 0.25, 1]},
     "cable": {"color": [0.35, 0.25, 0.15, 1]},
     "grass": {"color": [0.3, 0.6, 0.3, 1]},
+    "scenery": {"color": [0.86, 0.78, 0.55, 1]},
+    "scenery2": {"color": [0.35, 0.62, 0.3, 1]},
 }
 
 SIZE = 32
@@ -88,6 +92,11 @@ def write(content_dir):
     for name, fields in MATERIALS.items():
         path = os.path.join(content_dir, "materials", f"level_{name}.json")
         written.append(_write(path, (json.dumps(fields) + "\n").encode()))
+    for world in WORLDS[1:]:
+        for name in THEMED:
+            fields = {**MATERIALS[name], "color": world.palette[name]}
+            path = os.path.join(content_dir, "materials", f"level_{world.key}_{name}.json")
+            written.append(_write(path, (json.dumps(fields) + "\n").encode()))
     for name, pixel in TEXTURES.items():
         path = os.path.join(content_dir, "textures", f"level_{name}.png")
         written.append(_write(path, png(pixel)))

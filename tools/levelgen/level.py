@@ -10,6 +10,7 @@ import math
 
 from geometry import Pose, add, heading, length, scale, sub, vec
 from scene import Node
+from worlds import material_name, world_of
 from track import CAR_HEIGHT, LOOP_MARGIN, Track, box, material, render_box
 
 ABYSS_DEPTH = 12.0
@@ -421,6 +422,10 @@ class Level:
         pivot turns from local X angle RAMP_ANGLE + `turn` to RAMP_ANGLE in the ride. The car
         flies off its end over a gap onto road `drop` lower."""
         t = self.track
+        # The ride holds the car still along world X and about world Y and Z: it works on a
+        # road heading along +Z only.
+        if abs(t.yaw) > 1e-6 or abs(t.bank) > 1e-6:
+            raise ValueError("a rotating ramp needs a straight, flat road along +Z")
         start = t.pose()
         pivot = self.track.node.add(Node(self.track.node.unique_name("RampPivot"),
                                          start.position, (RAMP_ANGLE + turn, t.yaw, 0)))
@@ -451,8 +456,10 @@ class Level:
         stops dead on entry). The road goes on from the deck's raised end, banked as the deck
         ends up and easing back to flat."""
         t = self.track
-        if abs(t.bank) > 1e-6:
-            raise ValueError("a roll lift needs a flat road")
+        # The ride holds the car still along world Z and about world Y: it works on a road
+        # heading along +Z only.
+        if abs(t.yaw) > 1e-6 or abs(t.bank) > 1e-6:
+            raise ValueError("a roll lift needs a straight, flat road along +Z")
         # The pivot's Y angle turns its own X axis onto the road's direction, so the ride (a
         # turn about that axis) rolls the deck up about the road.
         pivot_at = t.ahead(length / 2, -arm, 0)
@@ -565,12 +572,24 @@ class Level:
         """The finished template's root (the handler and route go on last)."""
         if not self.finished:
             raise ValueError(f"Level{self.number} has no finish")
+        self._dress(world_of(self.number))
         self.root.component("LevelHandler", startPoint=self.start)
         route = {"points": [list(p) for p in self.track.route]}
         if any(self.track.speeds):
             route["speeds"] = list(self.track.speeds)
         self.root.component("AutopilotRoute", **route)
         return self.root
+
+
+    def _dress(self, world):
+        """Draws the level in its world's materials."""
+        shared = "materials/level_"
+        for node in self.root.walk():
+            for comp in node.components:
+                mats = comp.get("materials")
+                if comp["type"] == "MeshRenderer" and mats:
+                    comp["materials"] = [material_name(world, m[len(shared):-len(".json")])
+                                         if m.startswith(shared) else m for m in mats]
 
 
 def _child_box(parent, name, local, size, mat, collider=True):

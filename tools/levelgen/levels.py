@@ -7,6 +7,8 @@ would overshoot; everything else is driven at full gas. Obstacles leave one side
 free at every moment, and the route keeps to that side (`weave`).
 """
 
+import catalogue
+import generator
 from level import Level
 
 
@@ -359,5 +361,11 @@ def level12():
     return lvl
 
 
-LEVELS = [level1, level2, level3, level4, level5, level6, level7, level8, level9, level10,
-          level11, level12]
+def generated(number):
+    return lambda: generator.generate(catalogue.describe(number))
+
+
+HAND_MADE = [level1, level2, level3, level4, level5, level6, level7, level8, level9, level10,
+             level11, level12]
+LEVELS = HAND_MADE + [generated(n) for n in range(catalogue.FIRST_GENERATED,
+                                                  catalogue.LAST_LEVEL + 1)]

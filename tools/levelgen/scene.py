@@ -31,6 +31,12 @@ class Node:
         self.components.append({"type": type_name, **fields})
         return self
 
+    def walk(self):
+        """This node and everything under it, parents first."""
+        yield self
+        for child in self.children:
+            yield from child.walk()
+
     def path(self):
         """Path from the prefab root: "." for the root itself."""
         names = []
