@@ -24,6 +24,9 @@ RUN_UP = 60.0
 # Straight metres after a landing: the fastest cars fly up to about 80 off a kicker.
 LANDING = 100.0
 
+# The fastest a narrow road is driven (m/s).
+NARROW_SPEED = 24.0
+
 # Section kinds that need a car at speed or ask something of the player: a save point comes
 # before them once enough road has gone by since the last one.
 HARD = {"jump", "loop", "lift_ramp", "roll_lift", "slider", "hammers", "spinners", "slow_jump",
@@ -142,18 +145,38 @@ def generate(description):
 # Each lays one piece of the grammar, from flat level road to flat level road.
 
 
+def ramp_length(rise):
+    """Metres over which a ramp rises by `rise` without throwing a car at about 30 m/s off its
+    crest: the smooth ramp's sharpest bend there is (pi / length)^2 * rise / 2."""
+    return 21.0 * abs(rise) ** 0.5
+
+
 def hill(g):
-    rise = g.climb_room(g.rng.uniform(2.0, 2.5 + 3 * g.desc.difficulty))
-    g.t.ramp(24 + 8 * g.rng.random(), rise)
+    rise = g.climb_room(g.rng.uniform(2.0, 2.5 + 2 * g.desc.difficulty))
+    g.t.ramp(ramp_length(rise), rise)
     g.straight(20 + 20 * g.rng.random())
-    g.t.ramp(24 + 8 * g.rng.random(), -rise)
+    g.t.ramp(ramp_length(rise), -rise)
     g.straight(20)
 
 
 def climb(g):
-    rise = g.climb_room(g.rng.choice((1, -1)) * g.rng.uniform(3.0, 5.0))
-    g.t.ramp(30 + 10 * g.rng.random(), rise)
+    rise = g.climb_room(g.rng.choice((1, -1)) * g.rng.uniform(3.0, 4.5))
+    g.t.ramp(ramp_length(rise), rise)
     g.straight(30 + 20 * g.rng.random())
+
+
+def limit_since(g, mark, speed):
+    """A speed limit (m/s) on every route point laid since `mark`."""
+    for i in range(mark, len(g.t.speeds)):
+        g.t.speeds[i] = float(speed) if not g.t.speeds[i] else min(g.t.speeds[i], speed)
+
+
+def curve(g, degrees, radius, bank, grip=9.0):
+    """An arc whose route points carry the speed that holds a car on it with `grip` m/s^2
+    to the side: the autopilot reads single pieces of a gentle arc as straight."""
+    mark = len(g.t.speeds)
+    g.t.turn(degrees, radius, bank=bank)
+    limit_since(g, mark, round((grip * radius) ** 0.5, 1))
 
 
 def jump(g, gap=None, coins=3):
@@ -166,7 +189,7 @@ def jump(g, gap=None, coins=3):
 def turn(g):
     degrees = g.rng.uniform(25, 35 + 30 * g.desc.difficulty)
     radius = g.hardness(90, 50)
-    g.t.turn(g.turn_sign(degrees) * degrees, radius, bank=g.rng.uniform(3, 6))
+    curve(g, g.turn_sign(degrees) * degrees, radius, bank=g.rng.uniform(3, 6))
     g.straight(25)
 
 
@@ -175,9 +198,9 @@ def sbend(g):
     radius = g.hardness(80, 45)
     sign = g.turn_sign(degrees)
     mark = g.lvl.mark()
-    g.t.turn(sign * degrees, radius, bank=5)
+    curve(g, sign * degrees, radius, bank=5)
     g.t.straight(10 + 15 * g.rng.random())
-    g.t.turn(-sign * degrees, radius, bank=5)
+    curve(g, -sign * degrees, radius, bank=5)
     g.lvl.coins_since(mark, 6)
     g.straight(25)
 
@@ -190,7 +213,7 @@ def banked(g):
     sign = g.turn_sign(degrees)
     mark = g.lvl.mark()
     for share, lean in ((0.12, 1 / 3), (0.12, 2 / 3), (0.52, 1.0), (0.12, 2 / 3), (0.12, 1 / 3)):
-        g.t.turn(sign * degrees * share, radius, bank=bank * lean)
+        curve(g, sign * degrees * share, radius, bank=bank * lean, grip=10.0)
     g.lvl.coins_since(mark, 7)
     g.straight(30)
 
@@ -267,7 +290,7 @@ def align(g):
     """Turns the road back onto +Z (the rotating ramps' rides work along +Z only)."""
     if abs(g.t.yaw) < 1e-6:
         return
-    g.t.turn(-g.t.yaw, 70, bank=4)
+    curve(g, -g.t.yaw, 70, bank=4)
     g.t.yaw = 0.0
     g.straight(20)
 
@@ -290,19 +313,22 @@ def roll_lift(g):
 def narrow(g):
     base = g.t.width
     g.t.width = round(g.hardness(6.0, 4.5), 1)
+    mark = len(g.t.speeds)
     g.straight(30)
     if g.rng.random() < 0.5:
         rise = g.climb_room(g.rng.uniform(1.5, 3.0))
-        g.t.ramp(30, rise)
+        g.t.ramp(ramp_length(rise), rise)
         g.t.straight(20)
-        g.t.ramp(30, -rise)
+        g.t.ramp(ramp_length(rise), -rise)
     else:
         degrees = g.rng.uniform(15, 25)
         sign = g.turn_sign(degrees)
-        g.t.turn(sign * degrees, 90, bank=3)
+        curve(g, sign * degrees, 90, bank=3, grip=6.0)
         g.t.straight(15)
-        g.t.turn(-sign * degrees, 90, bank=3)
+        curve(g, -sign * degrees, 90, bank=3, grip=6.0)
     g.straight(40, coins=True)
+    # A narrow road leaves no room to run wide: at most this fast all along it.
+    limit_since(g, mark, NARROW_SPEED)
     g.t.width = base
     g.straight(20)
 
