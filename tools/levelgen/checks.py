@@ -1,6 +1,8 @@
 """Checks on written level templates: what the game relies on and what every level set must
 contain. Each check returns readable problems; an empty list means the levels are fine."""
 
+from geometry import Pose, add, length, scale, sub
+
 TAGS = {"RotateCollider", "Finish", "Obstacle", "Coin", "slowmotion", "normalmotion",
         "savepoint", "gates", "AirTrigger"}
 PROPS = {"moveObj", "RotateObject", "ScaleObj", "AeroplaneTrigger", "BallsTrig", "CableWheel",
@@ -17,8 +19,18 @@ REFERENCES = {
     "myrigids": ["Mrigid"],
     "CameraFarControll": ["cameras", "fireParticlesParent"],
 }
-# About 60 to 250 objects a level: the level scene loads every template when it starts.
-OBJECTS = (50, 250)
+# Objects a level: the level scene builds only the template that is played, but every object
+# costs a little in each physics step.
+OBJECTS = (50, 600)
+# Metres between route points at most (a straight of under 60 m is one leg).
+ROUTE_STEP = 60.0
+# Metres of a cell of the grid the route's samples are sorted into.
+CELL = 20.0
+# How far a solid beside the route keeps from it: half a car's width and some, and its
+# roof above the route point.
+CAR_CLEARANCE = (0.9, 1.0, 0.5)
+# Components that move their object (and its subtree) while the level is played.
+MOVERS = {"moveObj", "RotateObject", "ScaleObj", "Rigidbody"}
 
 
 def walk(obj, path=""):
@@ -46,6 +58,128 @@ def components(obj, type_name):
 
 def trigger_box(obj):
     return any(c.get("isTrigger") for c in components(obj, "BoxCollider"))
+
+
+def posed(obj, parent=None, moving=False):
+    """Every object under `obj` with its world pose and whether anything moves it."""
+    pose = (parent or Pose()).then(Pose.euler(obj.get("position", [0, 0, 0]),
+                                              obj.get("rotation", [0, 0, 0])))
+    moving = moving or any(c["type"] in MOVERS for c in obj.get("components", []))
+    # A rotating ramp turns its pivot while the car rides it.
+    moving = moving or any(c.get("tag") == "RotateCollider" for c in obj.get("children", []))
+    yield obj, pose, moving
+    for child in obj.get("children", []):
+        yield from posed(child, pose, moving)
+
+
+def boxes(root, solid):
+    """(object, pose, collider, moving) for every box collider, solid or trigger."""
+    for obj, pose, moving in posed(root):
+        for c in components(obj, "BoxCollider"):
+            if bool(c.get("isTrigger")) != solid:
+                yield obj, pose, c, moving
+
+
+def inside(pose, collider, point, grow=(0.0, 0.0, 0.0)):
+    local = pose.relative(Pose(point)).position
+    centre = collider.get("center", [0, 0, 0])
+    return all(abs(local[i] - centre[i]) <= collider["size"][i] / 2 + grow[i] for i in range(3))
+
+
+def _route(root):
+    comps = components(root, "AutopilotRoute")
+    return comps[0].get("points", []) if comps else []
+
+
+def _route_samples(route, step=2.0):
+    for a, b in zip(route, route[1:]):
+        n = max(1, int(length(sub(b, a)) // step))
+        for i in range(n):
+            yield add(a, scale(sub(b, a), i / n))
+    if route:
+        yield tuple(route[-1])
+
+
+def track_problems(root):
+    """The finish lies on an unbroken route, every road piece has a fail volume below it, and
+    no solid beside the road stands on the route."""
+    route = _route(root)
+    if len(route) < 2:
+        return []
+    problems = []
+    for i, (a, b) in enumerate(zip(route, route[1:])):
+        if length(sub(b, a)) > ROUTE_STEP:
+            problems.append(f"route points {i} and {i + 1} lie {length(sub(b, a)):.0f} apart")
+    finish = resolve(root, "Volumes/FinishVolume")
+    if finish is None:
+        problems.append("no finish volume")
+    else:
+        pose = Pose.euler(finish.get("position", [0, 0, 0]), finish.get("rotation", [0, 0, 0]))
+        collider = components(finish, "BoxCollider")[0]
+        if not any(inside(pose, collider, p, (0, 1, 0)) for p in _route_samples(route)):
+            problems.append("the route does not reach the finish volume")
+    fails = [(pose, c) for obj, pose, c, _ in boxes(root, solid=False)
+             if obj.get("tag") == "Obstacle"]
+    track = resolve(root, "Track")
+    for obj, pose, c, _ in boxes(track, solid=True) if track else ():
+        top = pose.point((0, c["size"][1] / 2, 0))
+        if not any(_below(fp, fc, top) for fp, fc in fails):
+            problems.append(f"no fail volume under '{obj['name']}'")
+    problems += _solids_on_route(root, track, _to_finish(route, finish))
+    return problems
+
+
+def _to_finish(route, finish):
+    """The route's samples up to the finish volume: what lies beyond is the run-out."""
+    samples = list(_route_samples(route))
+    if finish is None:
+        return samples
+    pose = Pose.euler(finish.get("position", [0, 0, 0]), finish.get("rotation", [0, 0, 0]))
+    collider = components(finish, "BoxCollider")[0]
+    for i, p in enumerate(samples):
+        if inside(pose, collider, p, (0, 1, 0)):
+            return samples[:i]
+    return samples
+
+
+def _solids_on_route(root, track, samples):
+    """Solids that stand where the car drives, other than the road and what moves (moving
+    hazards leave a side free and the route takes it; a gate opens as the car comes)."""
+    grid = {}
+    for p in samples:
+        grid.setdefault((int(p[0] // CELL), int(p[2] // CELL)), []).append(p)
+    opening = {ref for obj, _ in walk(root) for f in components(obj, "finishHandler")
+               for ref in [f.get("finishParticles")]}
+    road = {id(o) for o in _subtree(track)}
+    problems = []
+    for obj, pose, c, moving in boxes(root, solid=True):
+        if moving or id(obj) in road or obj.get("name") == "Water":
+            continue
+        if any(resolve(root, ref) is obj for ref in opening if ref):
+            continue
+        reach = length(c["size"]) / 2 + length(CAR_CLEARANCE)
+        centre = pose.point(c.get("center", [0, 0, 0]))
+        near = [p for i in range(int((centre[0] - reach) // CELL), int((centre[0] + reach) // CELL) + 1)
+                for k in range(int((centre[2] - reach) // CELL), int((centre[2] + reach) // CELL) + 1)
+                for p in grid.get((i, k), ())]
+        hit = next((p for p in near if inside(pose, c, p, CAR_CLEARANCE)), None)
+        if hit is not None:
+            problems.append(f"'{obj['name']}' stands on the route at "
+                            f"{[round(x, 1) for x in hit]}")
+    return problems
+
+
+def _below(pose, collider, point):
+    """Whether the fail volume lies under `point` (its footprint holds it, and it is lower)."""
+    local = pose.relative(Pose(point)).position
+    centre = collider.get("center", [0, 0, 0])
+    size = collider["size"]
+    return (abs(local[0] - centre[0]) <= size[0] / 2 and abs(local[2] - centre[2]) <= size[2] / 2
+            and pose.point(centre)[1] < point[1])
+
+
+def _subtree(node):
+    return [o for o, _ in walk(node)] if node else []
 
 
 def check_level(number, root):
@@ -79,6 +213,9 @@ def check_level(number, root):
         fail("no AutopilotRoute with points")
     elif len(route[0].get("speeds", [])) not in (0, len(route[0]["points"])):
         fail("route speeds do not match its points")
+    if number >= 3 and not any(o.get("tag") == "savepoint" for o, _ in nodes):
+        fail("no save point")
+    problems += [f"{where}: {p}" for p in track_problems(root)]
     return problems
 
 
@@ -120,8 +257,13 @@ def _object_rules(root, obj):
 
 def check(levels):
     problems = []
+    layouts = {}
     for number, root in enumerate(levels, start=1):
         problems += check_level(number, root)
+        layout = tuple(tuple(round(x) for x in p) for p in _route(root))
+        if layout in layouts:
+            problems.append(f"level{number} has the layout of level{layouts[layout]}")
+        layouts.setdefault(layout, number)
     tags, types, names = set(), set(), set()
     slow_shot = fire_shot = False
     for root in levels:

@@ -156,7 +156,28 @@ class ChecksTest(unittest.TestCase):
                 {"type": "BoxCollider", "size": [1, 1, 1]}]}
             checks.resolve(level, "Volumes")["children"].append(coin)
 
+        def block_the_road(level):
+            checks.resolve(level, "Props")["children"].append(
+                {"name": "Rock", "position": [0.5, 1.0, 20], "components": [
+                    {"type": "BoxCollider", "size": [2, 2, 2]}]})
+
+        def drain(level):
+            volumes = checks.resolve(level, "Volumes")
+            volumes["children"] = [c for c in volumes["children"] if c["name"] != "Abyss"]
+
+        def stop_short(level):
+            route = checks.components(level, "AutopilotRoute")[0]
+            route["points"] = route["points"][:2]
+
+        def break_the_route(level):
+            route = checks.components(level, "AutopilotRoute")[0]
+            route["points"][1] = [0, 0.5, 500]
+
         cases = [
+            (block_the_road, "'Rock' stands on the route"),
+            (drain, "no fail volume under 'Road1'"),
+            (stop_short, "the route does not reach the finish volume"),
+            (break_the_route, "route points 0 and 1 lie"),
             (hide_nothing, "finish effect is not hidden"),
             (lose_target, "names missing 'Props/NoSuchGate'"),
             (tilt_save_point, "save point is not upright"),
@@ -169,6 +190,10 @@ class ChecksTest(unittest.TestCase):
                 spoil(level)
                 problems = checks.check_level(1, level)
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_two_levels_with_one_layout_are_reported(self):
+        problems = checks.check([minimal_level(), minimal_level()])
+        self.assertIn("level2 has the layout of level1", problems)
 
     def test_missing_tags_and_props_are_reported_for_the_whole_set(self):
         problems = checks.check([minimal_level()])
