@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  # engine, runner and content
-  nlohmann-json3-dev libcli11-dev libglm-dev libtweeny-dev
+  # engine, runner and content (the content tools and their checks are Python 3)
+  nlohmann-json3-dev libcli11-dev libglm-dev libtweeny-dev python3
   # physics, window, drawing, text, sound
   libbullet-dev libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-wqy-microhei libsdl2-mixer-dev
   # store, downloads, feed, pictures, loopback server for tests

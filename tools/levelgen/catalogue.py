@@ -75,7 +75,7 @@ def describe(number):
         set_piece = f"{world.key}_feature"
     # Car 1 averages about 15 m/s over a level with its turns and rides: 20 s at level 1,
     # 90 s at level 180; the last levels of a world run a little longer.
-    length = 380 + 1050 * progress + 120 * index / (LEVELS_PER_WORLD - 1)
+    length = 380 + 1000 * progress + 350 * progress ** 3 + 120 * index / (LEVELS_PER_WORLD - 1)
     length *= noise.uniform(0.92, 1.08)
     width = 9.0 - 2.5 * difficulty - 0.5 * index / (LEVELS_PER_WORLD - 1)
     width = round(max(6.0, width + noise.uniform(-0.3, 0.3)), 1)

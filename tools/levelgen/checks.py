@@ -1,6 +1,8 @@
 """Checks on written level templates: what the game relies on and what every level set must
 contain. Each check returns readable problems; an empty list means the levels are fine."""
 
+import math
+
 from geometry import Pose, add, length, scale, sub
 
 TAGS = {"RotateCollider", "Finish", "Obstacle", "Coin", "slowmotion", "normalmotion",
@@ -294,4 +296,51 @@ def summary(levels):
         tags = sorted({o.get("tag") for o, _ in nodes if o.get("tag")})
         lines.append(f"level{number}: {len(nodes)} objects, route to z={route[-1][2]:.0f}, "
                      f"tags {' '.join(tags)}")
+    return lines
+
+
+def measures(root):
+    """What a level asks of the player: metres of route, metres climbed on the road (not in
+    loops), turns (arcs of 15 degrees or more), loops, gaps to jump, moving obstacles."""
+    route = _route(root)
+    metres = climbed = 0.0
+    turns, turning, heading_was = 0, 0.0, None
+    for a, b in zip(route, route[1:]):
+        d = sub(b, a)
+        flat = math.hypot(d[0], d[2])
+        metres += length(d)
+        if flat > abs(d[1]):
+            climbed += max(0.0, d[1])
+        if flat < 1.0:
+            continue
+        heading = math.degrees(math.atan2(d[0], d[2]))
+        change = 0.0 if heading_was is None else (heading - heading_was + 180) % 360 - 180
+        heading_was = heading
+        if abs(change) > 1.0 and (turning == 0 or math.copysign(1, change) == math.copysign(1, turning)):
+            turning += change
+            continue
+        turns += abs(turning) >= 15
+        turning = change if abs(change) > 1.0 else 0.0
+    turns += abs(turning) >= 15
+    nodes = [o for o, _ in walk(root)]
+    return {
+        "metres": metres, "climb": climbed, "turns": turns,
+        "loops": sum(o["name"].startswith("LoopMiss") for o in nodes),
+        "jumps": sum(o.get("tag") == "AirTrigger" for o in nodes),
+        "movers": sum(c["type"] in ("moveObj", "RotateObject", "ScaleObj")
+                      for o in nodes for c in o.get("components", [])),
+    }
+
+
+def world_table(levels, per_world=18):
+    """Per world: the mean of each measure over its levels (and the range of route metres)."""
+    lines = ["world  levels    route m (min-max)    climb m  turns  loops  jumps  movers"]
+    for start in range(0, len(levels), per_world):
+        rows = [measures(root) for root in levels[start:start + per_world]]
+        mean = {k: sum(r[k] for r in rows) / len(rows) for k in rows[0]}
+        lo, hi = min(r["metres"] for r in rows), max(r["metres"] for r in rows)
+        lines.append(f"{start // per_world + 1:>5}  {start + 1:>3}-{start + len(rows):<3}  "
+                     f"{mean['metres']:>6.0f} ({lo:.0f}-{hi:.0f})  {mean['climb']:>9.0f}  "
+                     f"{mean['turns']:>5.1f}  {mean['loops']:>5.1f}  {mean['jumps']:>5.1f}  "
+                     f"{mean['movers']:>6.1f}")
     return lines

@@ -46,11 +46,17 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--content", default=CONTENT, help="content folder to write into")
     parser.add_argument("--check", action="store_true", help="only check the written files")
+    parser.add_argument("--stats", action="store_true",
+                        help="print what the levels of each world ask of the player")
     args = parser.parse_args(argv)
-    if not args.check:
+    if not args.check and not args.stats:
         write(args.content)
-    problems = checks.check(load(args.content))
-    for line in checks.summary(load(args.content)):
+    written = load(args.content)
+    if args.stats:
+        print("\n".join(checks.world_table(written)))
+        return 0
+    problems = checks.check(written)
+    for line in checks.summary(written):
         print(line)
     for problem in problems:
         print("problem:", problem, file=sys.stderr)

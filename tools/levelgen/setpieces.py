@@ -30,8 +30,7 @@ SET_PIECES = {
     "storm_feature": ["pistons", "sweepers", "blocks"],
     "storm_finale": ["pistons", "hammers", "sweepers", "loop", "blocks", "far_jump"],
     "station_feature": ["lift_ramp", "loop", "hammers", "pistons"],
-    "station_finale": ["loop", "lift_ramp", "slow_jump", "roll_lift", "hammers", "sweepers",
-                       "loop", "far_jump"],
+    "station_finale": ["loop", "lift_ramp", "slow_jump", "hammers", "sweepers", "far_jump"],
 }
 
 
