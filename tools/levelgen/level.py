@@ -11,9 +11,11 @@ import math
 from geometry import Pose, add, heading, length, scale, sub, vec
 from scene import Node
 from worlds import material_name, world_of
-from track import CAR_HEIGHT, LOOP_MARGIN, Track, box, material, render_box
+from track import CAR_HEIGHT, LOOP_MARGIN, ROUTE_HEIGHT, Track, box, material, render_box
 
 ABYSS_DEPTH = 12.0
+# Metres under high road where a catching fail volume lies: a fall of about a second.
+CATCH_DEPTH = 6.0
 START_PAD = 10.0
 # Half the length of a car: where its middle stands when its nose meets a volume.
 CAR_HALF_LENGTH = 2.1
@@ -142,6 +144,29 @@ class Level:
         # A sea bed, so that whatever falls in comes to rest instead of falling for ever.
         water.component("BoxCollider", size=[size[0], 1, size[2]], center=[0, -1, 0])
         water.component("RenderScroller", AnimationSpeed=0.04, front=True)
+        self._catches()
+
+    def _catches(self):
+        """Fail volumes CATCH_DEPTH under each leg of the route that runs more than that
+        above the abyss's top, so that a car falling off high road fails within about a
+        second instead of falling to the abyss. Not in loops: there the road is not under the
+        car."""
+        t = self.track
+        floor = t.low_point - ABYSS_DEPTH + 2.0
+        legs = zip(t.route, t.route[1:], t.ups, t.ups[1:])
+        for a, b, up_a, up_b in legs:
+            if min(up_a[1], up_b[1]) < 0.999:
+                continue
+            road = min(a[1], b[1]) - ROUTE_HEIGHT
+            d = sub(b, a)
+            flat = math.hypot(d[0], d[2])
+            if road - CATCH_DEPTH <= floor or flat < 1.0:
+                continue
+            yaw = math.degrees(math.atan2(d[0], d[2]))
+            centre = ((a[0] + b[0]) / 2, road - CATCH_DEPTH, (a[2] + b[2]) / 2)
+            trigger(self.volumes, self.volumes.unique_name("Catch"),
+                    Pose.euler(centre, (0, yaw, 0)), (t.width + 24, 3.0, flat + 4),
+                    tag="Obstacle")
 
     def _extent(self):
         pts = self.track.route
