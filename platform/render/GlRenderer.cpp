@@ -14,6 +14,7 @@
 #include "render/BlobShadow.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
+#include "render/Environments.h"
 #include "render/GlMeshes.h"
 #include "render/GlProgram.h"
 #include "render/GlTextures.h"
@@ -31,19 +32,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-// The sky, and the colour distant things fade into: the horizon's.
-constexpr Vec3 kZenith{0.24f, 0.46f, 0.82f};
-constexpr Vec3 kHorizon{0.74f, 0.84f, 0.94f};
-constexpr Vec3 kBelowHorizon{0.58f, 0.66f, 0.74f};
+/// What a world without an Environment is drawn under.
+constexpr Environment::Look kDefaultLook{};
 
-/// Toward the sun: high, from behind a camera that looks along +z, a little to the right.
-constexpr Vec3 kToSun{0.35f, 0.85f, -0.4f};
-constexpr float kAmbient = 0.5f;
-constexpr float kDiffuse = 0.55f;
-
-/// Fog in world units: full at kFogEnd or just before the far plane, whichever is nearer,
-/// clear up to kFogStartShare of that distance.
-constexpr float kFogEnd = 900.0f;
+/// Fog is full at the environment's fog end or just before the far plane, whichever is nearer,
+/// and clear up to kFogStartShare of that distance.
 constexpr float kFogStartShare = 0.25f;
 
 /// Blob shadows: opacity on the ground, the share of it kept at kShadowFadeHeight metres above
@@ -104,10 +97,11 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec2 uUvOffset;
 uniform vec3 uToSun;
+uniform vec3 uSunColor;
 uniform float uAmbient;
 uniform float uDiffuse;
 uniform vec2 uFog;
-out float vLight;
+out vec3 vLight;
 out float vFog;
 out vec2 vUv;
 invariant gl_Position;
@@ -115,7 +109,7 @@ void main() {
     vec3 n = uNormalMatrix * aNormal;
     float len = length(n);
     n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
-    vLight = uAmbient + uDiffuse * max(dot(n, uToSun), 0.0);
+    vLight = uAmbient + uSunColor * (uDiffuse * max(dot(n, uToSun), 0.0));
     vUv = aUv + uUvOffset;
     gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
     vFog = (gl_Position.w - uFog.x) / (uFog.y - uFog.x);
@@ -123,7 +117,7 @@ void main() {
 )";
 
 constexpr std::string_view kLitFragment = R"(#version 330 core
-in float vLight;
+in vec3 vLight;
 in float vFog;
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -199,6 +193,10 @@ void setColor(int location, engine::Color c) {
 
 void setVec3(int location, Vec3 v) {
     glUniform3f(location, v.x, v.y, v.z);
+}
+
+void setRgb(int location, engine::Color c) {
+    glUniform3f(location, c.r, c.g, c.b);
 }
 
 /// Transforms normals as the inverse transpose does, up to a positive factor (the shader
@@ -312,21 +310,17 @@ void GlRenderer::makeShadowTexture() {
 }
 
 void GlRenderer::setConstantUniforms() {
-    sky_->use();
-    skyInverse_ = sky_->uniform("uInverse");
-    setVec3(sky_->uniform("uZenith"), kZenith);
-    setVec3(sky_->uniform("uHorizon"), kHorizon);
-    setVec3(sky_->uniform("uBelow"), kBelowHorizon);
+    skyUniforms_ = {sky_->uniform("uInverse"), sky_->uniform("uZenith"), sky_->uniform("uHorizon"),
+                    sky_->uniform("uBelow")};
 
     lit_->use();
     litUniforms_ = {lit_->uniform("uModel"),          lit_->uniform("uNormalMatrix"),
                     lit_->uniform("uViewProjection"), lit_->uniform("uUvOffset"),
-                    lit_->uniform("uColor"),          lit_->uniform("uFog")};
+                    lit_->uniform("uColor"),          lit_->uniform("uFog"),
+                    lit_->uniform("uToSun"),          lit_->uniform("uSunColor"),
+                    lit_->uniform("uAmbient"),        lit_->uniform("uDiffuse"),
+                    lit_->uniform("uFogColor")};
     glUniform1i(lit_->uniform("uTexture"), 0);
-    setVec3(lit_->uniform("uToSun"), glm::normalize(kToSun));
-    glUniform1f(lit_->uniform("uAmbient"), kAmbient);
-    glUniform1f(lit_->uniform("uDiffuse"), kDiffuse);
-    setVec3(lit_->uniform("uFogColor"), kHorizon);
 
     flat_->use();
     flatUniforms_ = {flat_->uniform("uModel"), flat_->uniform("uViewProjection"),
@@ -342,9 +336,12 @@ void GlRenderer::setConstantUniforms() {
 void GlRenderer::draw(int width, int height) {
     if (width <= 0 || height <= 0) return;
     textures_->dropDead();
+    const Environment* environment = engine_.service<Environments>().current();
+    const Environment::Look& look = environment ? environment->look() : kDefaultLook;
+    useLook(look);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
+    glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
 
@@ -355,12 +352,25 @@ void GlRenderer::draw(int width, int height) {
         drawSky(glm::mat4(1.0f), glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f));
         return;
     }
-    const float fogEnd = std::min(kFogEnd, farPlaneOf(view->projection) * 0.98f);
+    const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
     const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd};
     drawMeshes(frame);
     drawSky(view->view, view->projection);
     drawShadows(frame);
     drawSprites(frame);
+}
+
+void GlRenderer::useLook(const Environment::Look& look) {
+    sky_->use();
+    setRgb(skyUniforms_.zenith, look.zenith);
+    setRgb(skyUniforms_.horizon, look.horizon);
+    setRgb(skyUniforms_.below, look.belowHorizon);
+    lit_->use();
+    setVec3(litUniforms_.toSun, look.sunDirection());
+    setRgb(litUniforms_.sunColor, look.sunColor);
+    glUniform1f(litUniforms_.ambient, look.ambient);
+    glUniform1f(litUniforms_.diffuse, look.diffuse);
+    setRgb(litUniforms_.fogColor, look.fog());
 }
 
 void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
@@ -371,7 +381,7 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
     glDisable(GL_CULL_FACE);
     sky_->use();
     // Only the camera's turn matters for a direction, not where it stands.
-    setMatrix(skyInverse_, glm::inverse(projection * glm::mat4(glm::mat3(view))));
+    setMatrix(skyUniforms_.inverse, glm::inverse(projection * glm::mat4(glm::mat3(view))));
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }

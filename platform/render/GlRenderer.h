@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/Math.h"
+#include "render/Environment.h"
 
 namespace engine {
 class Engine;
@@ -30,11 +31,12 @@ class SpriteRenderer;
 /// Draws the engine's world and then its UI into the OpenGL 3.3 core context current on the
 /// calling thread, which must stay current for the renderer's whole life.
 ///
-/// A frame (draw), seen from the drawing camera (Cameras): a sky graded from the horizon to the
-/// zenith behind every shown MeshRenderer with each of its materials in order (colour x
-/// texture, the main texture offset wrapping), lit by a fixed sun (ambient + diffuse) and fading
-/// into the horizon colour with distance; blob shadows on the ground the probe reports; sprite
-/// renderers as glowing quads (added light). With no camera only the sky is drawn.
+/// A frame (draw), seen from the drawing camera (Cameras), under the Environment that holds
+/// (Environments; the default look without one): a sky graded from the horizon to the zenith
+/// behind every shown MeshRenderer with each of its materials in order (colour x texture, the
+/// main texture offset wrapping), lit by the sun (ambient + diffuse x sun colour) and fading into
+/// the fog colour with distance; blob shadows on the ground the probe reports; sprite renderers
+/// as glowing quads (added light). With no camera only the sky is drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
 /// GPU meshes are kept per distinct shape and textures per picture, the latter only while the
@@ -68,6 +70,12 @@ private:
         float fogStart;
         float fogEnd;
     };
+    struct SkyUniforms {
+        int inverse;
+        int zenith;
+        int horizon;
+        int below;
+    };
     struct LitUniforms {
         int model;
         int normalMatrix;
@@ -75,6 +83,11 @@ private:
         int uvOffset;
         int color;
         int fog;
+        int toSun;
+        int sunColor;
+        int ambient;
+        int diffuse;
+        int fogColor;
     };
     struct FlatUniforms {
         int model;
@@ -95,6 +108,8 @@ private:
     void makeShadowTexture();
     void setConstantUniforms();
 
+    /// Uploads the sky's and the light's uniforms: a handful of values, each frame.
+    void useLook(const Environment::Look& look);
     void drawSky(const glm::mat4& view, const glm::mat4& projection);
     void drawMeshes(const Frame& frame);
     void drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& vertexArray);
@@ -113,7 +128,7 @@ private:
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> flat_;
     std::unique_ptr<GlProgram> ui_;
-    int skyInverse_ = -1;
+    SkyUniforms skyUniforms_{};
     LitUniforms litUniforms_{};
     FlatUniforms flatUniforms_{};
     int uiScreen_ = -1;

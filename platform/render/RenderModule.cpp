@@ -7,6 +7,8 @@
 #include "render/Camera.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
+#include "render/Environment.h"
+#include "render/Environments.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "render/SpriteRenderer.h"
@@ -20,6 +22,7 @@ void installRender(engine::Engine& engine) {
     engine.registry().add<MeshRenderer>("MeshRenderer");
     engine.registry().add<SpriteRenderer>("SpriteRenderer");
     engine.registry().add<BlobShadow>("BlobShadow");
+    engine.registry().add<Environment>("Environment");
 
     engine::AssetStore& assets = engine.assets();
     if (!assets.hasLoader(std::type_index(typeid(ui::Picture))))
@@ -30,6 +33,7 @@ void installRender(engine::Engine& engine) {
         [&assets](const std::filesystem::path& file) { return Material::load(file, assets); });
     engine.service<Cameras>();
     engine.service<Drawables>();
+    engine.service<Environments>();
 }
 
 }  // namespace render

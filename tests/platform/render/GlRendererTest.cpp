@@ -1,6 +1,7 @@
 // The OpenGL renderer drawing a small world offscreen: the whole picture against a reference,
 // and the rules a picture alone would not pin down (material order, offsets wrapping, mirrored
-// objects, shadows on the probed ground, caches, the UI over the world).
+// objects, shadows on the probed ground, the environment's sky, sun and fog, caches, the UI over
+// the world).
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "GlFixture.h"
 #include "engine/SceneObject.h"
 #include "render/BlobShadow.h"
+#include "render/Environment.h"
 #include "render/GlMeshes.h"
 #include "render/GlTextures.h"
 #include "render/SpriteRenderer.h"
@@ -166,6 +168,61 @@ TEST_F(GlRenderer, BlobShadowDarkensTheProbedGroundLessTheHigherItsObjectIs) {
     EXPECT_GT(low, 100);
     EXPECT_GT(high, 20) << "still on the ground below a jump";
     EXPECT_LT(high, low);
+}
+
+TEST_F(GlRenderer, SkySunAndFogFollowTheEnvironmentAndTheDefaultsWithoutOne) {
+    using Look = render::Environment::Look;
+    // A white panel below the view straight ahead, facing the camera, 67 units away along the
+    // view that looks at it; nothing else but sky.
+    const Vec3 panel{0, -30, 60};
+    mesh("Panel", box({20, 20, 1}), {material({1, 1, 1, 1})}, panel);
+    render::Camera& eye = lookFrom({0, 0, 0}, {0, 0, 1});
+    const Look dusk{.zenith = {0.1f, 0.05f, 0.3f, 1},
+                    .horizon = {0.95f, 0.45f, 0.2f, 1},
+                    .belowHorizon = {0.3f, 0.15f, 0.2f, 1},
+                    .fogEnd = 50};
+    Look duskFog = dusk;
+    duskFog.fogColor = Color{0.2f, 0.7f, 0.4f, 1};
+    // A red sun straight at the panel, given at ten times unit length.
+    const Look redSun{.toSun = {0, 0, -10},
+                      .sunColor = {1, 0, 0, 1},
+                      .ambient = 0,
+                      .diffuse = 0.5f,
+                      .fogEnd = 2000};
+    const Look day;
+    const Vec3 up{0, 1, 0.001f};
+    const Vec3 level{0, 0, 1};
+    const Vec3 down{0, -1, 0.001f};
+    const float dayLight = day.ambient + day.diffuse * glm::dot(day.sunDirection(), {0, 0, -1});
+    struct Case {
+        const char* what;
+        std::optional<Look> look;  // none: no Environment
+        Vec3 toward;               // the camera, at the origin, looks there; centre pixel
+        Color shows;
+    };
+    const Case cases[] = {
+        {"default zenith", std::nullopt, up, day.zenith},
+        {"default horizon", std::nullopt, level, day.horizon},
+        {"default below the horizon", std::nullopt, down, day.belowHorizon},
+        {"default sun, no fog this near", std::nullopt, panel, {dayLight, dayLight, dayLight, 1}},
+        {"zenith", dusk, up, dusk.zenith},
+        {"horizon", dusk, level, dusk.horizon},
+        {"below the horizon", dusk, down, dusk.belowHorizon},
+        {"fog fades distant things into the horizon's colour", dusk, panel, dusk.horizon},
+        {"fog colour", duskFog, panel, *duskFog.fogColor},
+        {"the sun's colour and direction", redSun, panel, {0.5f, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& holder = object("World");
+        if (c.look) holder.addComponent<render::Environment>().setLook(*c.look);
+        eye.transform().lookAt(c.toward);
+        const auto seen = rgb(drawn(), kWidth / 2, kHeight / 2);
+        const std::array<float, 3> expected{c.shows.r, c.shows.g, c.shows.b};
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(seen[i], expected[i] * 255, 4) << "channel " << i;
+        engine_.destroy(holder);
+    }
 }
 
 TEST_F(GlRenderer, KeepsOneMeshPerShapeAndTexturesWhileTheirPictureLives) {
