@@ -607,7 +607,8 @@ class Level:
 
 
     def _dress(self, world):
-        """Draws the level in its world's materials."""
+        """Draws the level in its world's materials, under its sky."""
+        self.root.component("Environment", **world.sky)
         shared = "materials/level_"
         for node in self.root.walk():
             for comp in node.components:
