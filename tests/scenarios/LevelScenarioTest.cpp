@@ -14,7 +14,7 @@ namespace {
 using json = nlohmann::json;
 using scenario::runLevel;
 
-constexpr int kLevels = 12;
+constexpr int kLevels = 180;
 
 class EveryLevel : public ::testing::TestWithParam<int> {};
 
@@ -37,7 +37,11 @@ TEST_P(EveryLevel, IsDrivenToItsFinishByTheAutopilot) {
     EXPECT_EQ(run.finalState().at("store").at("qemlevels"), level + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevels + 1));
+// The hand-made levels, the first level of each later world and the last; the autopilot's own
+// proof (label "levels") drives every level.
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 37, 55, 73,
+                                           91, 109, 127, 145, 163, kLevels));
 
 TEST(LevelScene, TheBestCarDrivesALevelToo) {
     const scenario::ScenarioRun run = runLevel(

@@ -14,7 +14,7 @@ from worlds import material_name, world_of
 from track import CAR_HEIGHT, LOOP_MARGIN, ROUTE_HEIGHT, Track, box, material, render_box
 
 ABYSS_DEPTH = 12.0
-# Metres under high road where a catching fail volume lies: a fall of about a second.
+# Metres under the road where a catching fail volume lies: a fall of about a second.
 CATCH_DEPTH = 6.0
 START_PAD = 10.0
 # Half the length of a car: where its middle stands when its nose meets a volume.
@@ -147,10 +147,9 @@ class Level:
         self._catches()
 
     def _catches(self):
-        """Fail volumes CATCH_DEPTH under each leg of the route that runs more than that
-        above the abyss's top, so that a car falling off high road fails within about a
-        second instead of falling to the abyss. Not in loops: there the road is not under the
-        car."""
+        """Fail volumes CATCH_DEPTH under each leg of the route, so that a car falling off
+        the road fails within about a second, wherever the abyss lies; none where the abyss is
+        nearly as near, nor in loops (there the road is not under the car)."""
         t = self.track
         floor = t.low_point - ABYSS_DEPTH + 2.0
         legs = zip(t.route, t.route[1:], t.ups, t.ups[1:])

@@ -163,7 +163,7 @@ class ChecksTest(unittest.TestCase):
 
         def drain(level):
             volumes = checks.resolve(level, "Volumes")
-            volumes["children"] = [c for c in volumes["children"] if c["name"] != "Abyss"]
+            volumes["children"] = [c for c in volumes["children"] if c.get("tag") != "Obstacle"]
 
         def stop_short(level):
             route = checks.components(level, "AutopilotRoute")[0]
