@@ -131,6 +131,24 @@ json drag() {
     return flat;
 }
 
+TEST(MenuScenario, EveryWorldsLevelsStartFromTheGrid) {
+    // With every level unlocked, a level of the first world, of a middle one and the last.
+    for (const int level : {13, 100, 180}) {
+        const MenuRun r = runMenu(json::array(
+            {{{"store", {{"qemlevels", 180}, {"qemsounds", 1}}}},
+             {{"seconds", 1}},
+             press("lvlSelection.OpenLvlPage"),
+             {{"frames", 1}},
+             {{"press", "lvlSelection.OpenLvl"}, {"arg", std::to_string(level)}},
+             {{"until_scene", "Ingame_samba-1"}, {"timeout", 5}},
+             {{"until_value", {{"GameController.IsGameStarted", true}}}, {"timeout", 20}},
+             kSnapshot}));
+        ASSERT_EQ(r.code, 0) << r.error;
+        EXPECT_EQ(r.value(0, "GameController.currentLevelNumber"), level);
+        EXPECT_EQ(r.value(0, "GameController.isLevelFail"), false);
+    }
+}
+
 TEST(MenuScenario, ADragTurnsTheGarageCameraAlsoAfterComingBackFromALevel) {
     json steps = json::array(
         {{{"store", {{"qemlevels", 1}, {"qemsounds", 1}}}}, {{"seconds", 1}}, kSnapshot});
