@@ -4,7 +4,6 @@
 #include <array>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <unordered_map>
 
 #include "Binding.h"
@@ -623,9 +622,10 @@ private:
 
     std::unique_ptr<SceneObject> placeholder(const json& j, const std::string& prefab,
                                              const Where& where) {
-        // Named in the file, so that paths to it are known without reading the prefab.
+        // Named in the file, so that paths to it are known without reading the prefab. Its file
+        // is looked for only when it is copied: a level scene may hold many of them.
         if (!j.contains("name")) where.fail("a deferred prefab instance needs a \"name\"");
-        prefabFile(engine_, prefab, where);
+        checkPrefabName(prefab, where);
         auto made = std::make_unique<SceneObject>(engine_, std::string());
         applyCommon(j, *made, where);
         made->setDeferredPrefab({prefab, j.contains("tag"), j.contains("active"),
@@ -634,10 +634,14 @@ private:
         return made;
     }
 
-    static std::filesystem::path prefabFile(const Engine& engine, const std::string& prefab,
-                                            const Where& where) {
+    static void checkPrefabName(const std::string& prefab, const Where& where) {
         if (prefab.empty() || prefab.find("..") != std::string::npos || prefab.front() == '/')
             where.fail("bad prefab name '" + prefab + "'");
+    }
+
+    static std::filesystem::path prefabFile(const Engine& engine, const std::string& prefab,
+                                            const Where& where) {
+        checkPrefabName(prefab, where);
         std::filesystem::path file = engine.contentDir() / (prefab + ".json");
         if (!std::filesystem::exists(file)) where.fail("no prefab file '" + file.string() + "'");
         return file;
@@ -689,17 +693,26 @@ void cloneInto(const SceneObject& original, SceneObject& copy, const ComponentRe
     }
 }
 
+/// The whole file, read in one go into a buffer of its size.
+std::string readText(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);  // fails on a folder
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in) throw ContentError(file.string() + ": cannot be read");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size)))
+        throw ContentError(file.string() + ": cannot be read");
+    return text;
+}
+
 }  // namespace
 
 const json& SceneLoader::readFile(const std::filesystem::path& file) {
     if (auto it = files_.find(file); it != files_.end()) return it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readText(file);
     json parsed;
     try {
-        parsed = json::parse(text.str());
+        parsed = json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }

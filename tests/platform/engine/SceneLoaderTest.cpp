@@ -309,10 +309,6 @@ TEST_F(SceneLoader, BadContentFailsWithOneMessageAndLeavesTheRunningSceneInPlace
         {"loader_bad_deferred_flag",
          "scenes/loader_bad_deferred_flag.json",
          {"Box", "\"deferred\" must be a bool"}},
-        // A deferred file is not read, but it must be there.
-        {"loader_bad_deferred_missing_file",
-         "scenes/loader_bad_deferred_missing_file.json",
-         {"Box", "no prefab file", "prefabs/loader_nowhere.json"}},
     };
 
     engine_.startScene("loader_scene");
@@ -503,11 +499,13 @@ TEST_F(SceneLoader, ADeferredPrefabInstanceIsAPlaceholderBuiltOnlyWhenCopied) {
     engine::SceneObject* plain = at("Templates/Plain");
     engine::SceneObject* built = at("Templates/Built");
     engine::SceneObject* broken = at("Templates/Broken");
-    ASSERT_TRUE(templates && posed && plain && built && broken);
+    engine::SceneObject* missing = at("Templates/Missing");
+    ASSERT_TRUE(templates && posed && plain && built && broken && missing);
 
     // Loaded, a placeholder has no children or components: the malformed prefab behind
-    // "Broken" was not even read. "deferred": false builds the instance as usual.
-    for (engine::SceneObject* placeholder : {posed, plain, broken}) {
+    // "Broken" was not even read, nor the missing one behind "Missing" looked for.
+    // "deferred": false builds the instance as usual.
+    for (engine::SceneObject* placeholder : {posed, plain, broken, missing}) {
         SCOPED_TRACE(placeholder->name());
         ASSERT_NE(placeholder->deferredPrefab(), nullptr);
         EXPECT_EQ(placeholder->childCount(), 0u);
@@ -547,19 +545,25 @@ TEST_F(SceneLoader, ADeferredPrefabInstanceIsAPlaceholderBuiltOnlyWhenCopied) {
     posedCopy.setActive(true);
     EXPECT_THAT(take(), ElementsAre("Templates/Posed create", "Templates/Posed enable"));
 
-    // A bad prefab file shows when its placeholder is copied, and nothing is placed.
+    // A bad or missing prefab file shows when its placeholder is copied, and nothing is placed.
+    const std::vector<std::pair<engine::SceneObject*, std::vector<const char*>>> bad = {
+        {broken, {"prefabs/loader_malformed.json", "JSON"}},
+        {missing, {"no prefab file", "prefabs/loader_nowhere.json"}},
+    };
     const std::size_t children = templates->childCount();
-    std::string message;
-    try {
-        engine_.instantiate(*broken, templates);
-        ADD_FAILURE() << "copied";
-    } catch (const engine::ContentError& e) {
-        message = e.what();
+    for (const auto& [placeholder, mentions] : bad) {
+        SCOPED_TRACE(placeholder->name());
+        std::string message;
+        try {
+            engine_.instantiate(*placeholder, templates);
+            ADD_FAILURE() << "copied";
+        } catch (const engine::ContentError& e) {
+            message = e.what();
+        }
+        for (const char* m : mentions) EXPECT_THAT(message, HasSubstr(m));
+        EXPECT_EQ(templates->childCount(), children);
+        EXPECT_THAT(take(), IsEmpty());
     }
-    EXPECT_THAT(message, HasSubstr("prefabs/loader_malformed.json"));
-    EXPECT_THAT(message, HasSubstr("JSON"));
-    EXPECT_EQ(templates->childCount(), children);
-    EXPECT_THAT(take(), IsEmpty());
 }
 
 TEST_F(SceneLoader, CopiesOfAPlaceholderAreIndependentAndACopiedSubtreeKeepsItsPlaceholders) {
