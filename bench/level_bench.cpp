@@ -1,8 +1,9 @@
 // The level scene with the game's own content: entering it with the largest level template
 // (scene load, the level copy, the first physics step; from cold files and again, as when a
-// player comes back from the menu), one frame of a running level driven
-// by the autopilot (logic and physics, no drawing), and a whole level driven by the autopilot
-// from its loaded scene to the finish beside the same physics steps on that level's world
+// player comes back from the menu; and from cold files with a level scene of 180 templates, the
+// levels beyond those that exist taking the existing files in turn), one frame of a running level
+// driven by the autopilot (logic and physics, no drawing), and a whole level driven by the
+// autopilot from its loaded scene to the finish beside the same physics steps on that level's world
 // stepped by Bullet alone (built by the engine, the car put on the driven path).
 //
 // Targets: entering <= 10 ms; a frame <= 0.5 ms median; a whole level at least 200 x faster
@@ -22,11 +23,14 @@
 
 #include "AutopilotAtTheWheel.h"
 #include "GameSetUp.h"
+#include "TemporaryDirectory.h"
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "engine/StateValues.h"
 #include "game/menu/MenuLoading.h"
 #include "game/menu/lvlSelection.h"
 #include "game/play/GameController.h"
+#include "game/play/LevelHandler.h"
 #include "physics/BulletAccess.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
@@ -49,15 +53,19 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/// An engine over the game's content with everything installed, and the values it reports.
+namespace fs = std::filesystem;
+
+/// An engine over the game's content (or another folder) with everything installed, and the
+/// values it reports.
 struct Game {
-    Game() : engine(settings()) {
+    explicit Game(const fs::path& contentDir = STUNTCAR_CONTENT_DIR)
+        : engine(settings(contentDir)) {
         engine.log().setEchoToStderr(false);
         app::installEverything(engine, values);
     }
-    static engine::EngineSettings settings() {
+    static engine::EngineSettings settings(const fs::path& contentDir) {
         engine::EngineSettings s;
-        s.contentDir = STUNTCAR_CONTENT_DIR;
+        s.contentDir = contentDir;
         return s;
     }
     void startLevel(int level) {
@@ -70,44 +78,114 @@ struct Game {
     engine::Engine engine;
 };
 
-int objectCount(const nlohmann::json& object) {
-    int count = 1;
-    if (object.contains("children"))
-        for (const auto& child : object["children"]) count += objectCount(child);
-    return count;
+fs::path levelFile(int level) {
+    return fs::path(STUNTCAR_CONTENT_DIR) / "levels" / ("level" + std::to_string(level) + ".json");
 }
 
-/// The number of the level template with the most objects.
+/// How many level template files there are (level1.json to levelN.json).
+int existingLevels() {
+    int levels = 0;
+    while (fs::exists(levelFile(levels + 1))) ++levels;
+    return levels;
+}
+
+/// The number of the largest level template file.
 int largestLevel() {
     int best = 1;
-    int bestCount = 0;
-    for (int level = 1;; ++level) {
-        std::ifstream file(std::filesystem::path(STUNTCAR_CONTENT_DIR) / "levels" /
-                           ("level" + std::to_string(level) + ".json"));
-        if (!file) return best;
-        const int count = objectCount(nlohmann::json::parse(file));
-        if (count > bestCount) {
+    std::uintmax_t bestSize = 0;
+    for (int level = 1; level <= existingLevels(); ++level) {
+        const std::uintmax_t size = fs::file_size(levelFile(level));
+        if (size > bestSize) {
             best = level;
-            bestCount = count;
+            bestSize = size;
         }
     }
+    return best;
 }
 
-void BM_EnterLevelScene(benchmark::State& state) {
+/// The game's content with a level scene of `templates` deferred level templates: template n
+/// is the n-th level file while there are files, and after that the files again in turn. The
+/// rest of the content is linked from the game's.
+class ContentWithTemplates {
+public:
+    explicit ContentWithTemplates(int templates) : dir_("stuntcar-level-bench-") {
+        const fs::path content = STUNTCAR_CONTENT_DIR;
+        for (const auto& entry : fs::directory_iterator(content))
+            if (entry.path().filename() != "scenes")
+                fs::create_directory_symlink(entry.path(), path() / entry.path().filename());
+        fs::create_directory(path() / "scenes");
+        const std::string scene = game::MenuLoading::IngameScene + ".json";
+        for (const auto& entry : fs::directory_iterator(content / "scenes"))
+            if (entry.path().filename() != scene)
+                fs::create_symlink(entry.path(), path() / "scenes" / entry.path().filename());
+        std::ifstream in(content / "scenes" / scene);
+        nlohmann::json level = nlohmann::json::parse(in);
+        withTemplates(level, templates);
+        // Written as the scene tool writes it, so that it reads at the same cost.
+        std::ofstream(path() / "scenes" / scene) << level.dump(1);
+    }
+    const fs::path& path() const { return dir_.path(); }
+
+private:
+    /// Replaces the scene's level templates and the controller's list of them.
+    static void withTemplates(nlohmann::json& scene, int templates) {
+        nlohmann::json entries = nlohmann::json::array();
+        nlohmann::json paths = nlohmann::json::array();
+        const int files = existingLevels();
+        for (int n = 1; n <= templates; ++n) {
+            const std::string name = "Level" + std::to_string(n);
+            entries.push_back({{"name", name},
+                               {"prefab", "levels/level" + std::to_string((n - 1) % files + 1)},
+                               {"active", false},
+                               {"deferred", true}});
+            paths.push_back("Levels/" + name);
+        }
+        for (auto& object : scene.at("objects")) {
+            if (object.value("name", "") == "Levels") object["children"] = entries;
+            if (object.value("name", "") != "GameController") continue;
+            for (auto& component : object.at("components"))
+                if (component.at("type") == "GameController") component["allLevels"] = paths;
+        }
+    }
+
+    app::TemporaryDirectory dir_;
+};
+
+/// The level scene is still the active one and a copy of the level is in it.
+bool levelIsUp(const engine::Engine& engine) {
+    const engine::Scene* scene = engine.activeScene();
+    return scene && scene->name() == game::MenuLoading::IngameScene &&
+           game::LevelHandler::Instance();
+}
+
+/// Enters the level scene on a new engine each iteration, so every file is read afresh.
+void enterFromColdFiles(benchmark::State& state, const fs::path& contentDir) {
     const int level = largestLevel();
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = std::make_unique<Game>();
+        auto game = std::make_unique<Game>(contentDir);
         state.ResumeTiming();
         game->startLevel(level);
         game->engine.runFrame(kFrame);
         state.PauseTiming();
+        if (!levelIsUp(game->engine)) state.SkipWithError("the level was not set up");
         game.reset();
         state.ResumeTiming();
     }
     state.SetLabel("level " + std::to_string(level));
 }
+
+void BM_EnterLevelScene(benchmark::State& state) {
+    enterFromColdFiles(state, STUNTCAR_CONTENT_DIR);
+}
 BENCHMARK(BM_EnterLevelScene)->Unit(benchmark::kMillisecond);
+
+/// As many templates as the game is to have, before their files exist.
+void BM_EnterLevelSceneWithTemplates(benchmark::State& state) {
+    const ContentWithTemplates content(static_cast<int>(state.range(0)));
+    enterFromColdFiles(state, content.path());
+}
+BENCHMARK(BM_EnterLevelSceneWithTemplates)->Arg(180)->Unit(benchmark::kMillisecond);
 
 /// The way a player comes back to a level: the engine has read the scene's files before.
 void BM_EnterLevelSceneAgain(benchmark::State& state) {

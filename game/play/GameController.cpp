@@ -5,6 +5,7 @@
 
 #include "animation/Animator.h"
 #include "audio/AudioSource.h"
+#include "engine/ContentError.h"
 #include "engine/Engine.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Instance.h"
@@ -94,7 +95,7 @@ void GameController::onFirstFrame() {
     currentLevelNumber = lvlSelection::lvnum;
     currentCarNumber = lvlSelection::carNum;
     if (!setUpLevel()) {
-        leaveForMenu();
+        leaveThroughLoading();
         return;
     }
     start("StartIntro");
@@ -112,7 +113,7 @@ bool GameController::setUpLevel() {
     car->setActive(true);
     currentCar = car;
     if (CurntlvlTxt) CurntlvlTxt->setText("关卡" + std::to_string(currentLevelNumber));
-    engine().instantiate(*level, level->parent()).setActive(true);
+    if (!playCopyOf(*level)) return false;
     if (!LevelHandler::Instance() || !LevelHandler::Instance()->startPoint) {
         engine::log("level " + std::to_string(currentLevelNumber) + " has no start point");
         return false;
@@ -123,6 +124,18 @@ bool GameController::setUpLevel() {
     setActive(starsParent, true);
     setActive(coinsParent, false);
     hideLevelChrome();
+    return true;
+}
+
+bool GameController::playCopyOf(const engine::SceneObject& level) {
+    // A template is built from its file only now, so bad content in it shows here.
+    try {
+        engine().instantiate(level, level.parent()).setActive(true);
+    } catch (const engine::ContentError& e) {
+        engine::log("level " + std::to_string(currentLevelNumber) +
+                    " cannot be built: " + e.what());
+        return false;
+    }
     return true;
 }
 
@@ -138,11 +151,6 @@ void GameController::hideLevelChrome() {
         CurntlvlTxt->object().parent()->setActive(false);
     setActive(pauseBtn, false);
     setActive(settingsBtn, false);
-}
-
-void GameController::leaveForMenu() {
-    engine().setTimeScale(1.0);
-    engine().loadScene(MenuLoading::MenuScene);
 }
 
 engine::Sequence GameController::StartIntro() {

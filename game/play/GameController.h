@@ -148,12 +148,13 @@ public:
 
 private:
     bool setUpLevel();
+    /// Activates a copy of the level template beside it; false when it cannot be built.
+    bool playCopyOf(const engine::SceneObject& level);
     void placeCarAtStart();
     void hideLevelChrome();
     engine::Sequence endIntro();
-    /// When the level cannot be set up: straight back to the menu.
-    void leaveForMenu();
-    /// The way out of a level the player takes: through the loading scene.
+    /// Every way out of a level, the player's or a level that cannot be set up: through the
+    /// loading scene to the menu.
     void leaveThroughLoading();
     static void clickSound();
 

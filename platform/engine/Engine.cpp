@@ -264,6 +264,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    if (original.deferredPrefab()) return place(loader_->buildDeferred(original), parent);
     return place(loader_->clone(original), parent);
 }
 

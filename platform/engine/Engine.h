@@ -101,6 +101,8 @@ public:
     /// A new root object of the active scene (or of the persistent one when none is loaded).
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     /// A copy of `original` and its subtree; references inside the copy point into the copy.
+    /// The copy of a placeholder (SceneObject::deferredPrefab) is its prefab, built from the
+    /// file with the placeholder's values; throws ContentError when the file is bad.
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     /// A copy of a prefab file ("levels/level1" reads content/levels/level1.json).
     SceneObject& instantiatePrefab(std::string_view prefab, SceneObject* parent = nullptr);

@@ -4,7 +4,6 @@
 #include <array>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <unordered_map>
 
 #include "Binding.h"
@@ -35,21 +34,44 @@ struct Where {
     }
 };
 
+/// What follows the first name of a path.
+std::string_view rest(std::string_view path) {
+    const auto slash = path.find('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+}
+
 /// The objects a file's paths start from.
 struct Scope {
     std::vector<SceneObject*> roots;
     bool prefab = false;
 
-    SceneObject* find(std::string_view path) const {
+    /// The object at `path`, or none. A path that runs on into a placeholder sets
+    /// `placeholder` to it: what the path names there is not built yet.
+    SceneObject* find(std::string_view path, const SceneObject*& placeholder) const {
+        SceneObject* at = start(path);
+        while (at && !path.empty()) {
+            if (at->deferredPrefab()) {
+                placeholder = at;
+                return nullptr;
+            }
+            at = at->find(path.substr(0, path.find('/')));
+            path = rest(path);
+        }
+        return at;
+    }
+
+private:
+    /// The object a path starts from; leaves in `path` the names still to follow from it.
+    SceneObject* start(std::string_view& path) const {
+        if (roots.empty()) return nullptr;
         if (prefab) {
-            if (roots.empty()) return nullptr;
-            return path == "." ? roots.front() : roots.front()->find(path);
+            if (path == ".") path = {};
+            return roots.front();
         }
-        const auto slash = path.find('/');
-        for (SceneObject* root : roots) {
-            if (root->name() != path.substr(0, slash)) continue;
-            return slash == std::string_view::npos ? root : root->find(path.substr(slash + 1));
-        }
+        const std::string_view first = path.substr(0, path.find('/'));
+        path = rest(path);
+        for (SceneObject* root : roots)
+            if (root->name() == first) return root;
         return nullptr;
     }
 };
@@ -62,6 +84,16 @@ struct PendingRef {
     std::function<void(SceneObject&, const Where&, const std::string& field)> assign;
     std::function<void()> clear;
 };
+
+/// The message for a reference to an object without the component the field needs.
+std::string lacking(const std::string& field, const SceneObject& o, const std::string& type) {
+    std::string message = "field '" + field + "': object '" + o.path() + "' has no " + type;
+    if (o.deferredPrefab())
+        message +=
+            " (it is a deferred prefab instance, whose components are built only when it "
+            "is copied)";
+    return message;
+}
 
 std::string describe(const json& value) {
     switch (value.type()) {
@@ -161,9 +193,7 @@ public:
         refs_.push_back({v->get<std::string>(), where_, name,
                          [slot, typeName](SceneObject& o, const Where& w, const std::string& f) {
                              Component* c = slot.findOn(o);
-                             if (!c)
-                                 w.fail("field '" + f + "': object '" + o.path() + "' has no " +
-                                        typeName);
+                             if (!c) w.fail(lacking(f, o, typeName));
                              slot.set(c);
                          },
                          [slot] { slot.set(nullptr); }});
@@ -286,8 +316,7 @@ private:
                                      return;
                                  }
                              }
-                             w.fail("field '" + f + "': object '" + o.path() + "' has no " +
-                                    type->name);
+                             w.fail(lacking(f, o, type->name));
                          },
                          [&binding] { binding.target = nullptr; }});
         const auto arg = v.find("arg");
@@ -466,8 +495,8 @@ private:
 
 constexpr std::array<std::string_view, 9> kObjectKeys = {
     "name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"};
-constexpr std::array<std::string_view, 7> kPrefabInstanceKeys = {
-    "prefab", "name", "tag", "active", "position", "rotation", "scale"};
+constexpr std::array<std::string_view, 8> kPrefabInstanceKeys = {
+    "prefab", "name", "tag", "active", "position", "rotation", "scale", "deferred"};
 
 template <std::size_t N>
 bool isOneOf(const std::array<std::string_view, N>& keys, std::string_view key) {
@@ -515,7 +544,13 @@ public:
 
     void resolve(const Scope& scope) {
         for (PendingRef& ref : refs_) {
-            SceneObject* target = scope.find(ref.path);
+            const SceneObject* placeholder = nullptr;
+            SceneObject* target = scope.find(ref.path, placeholder);
+            if (placeholder)
+                ref.where.fail("field '" + ref.field + "': '" + ref.path +
+                               "' is inside the deferred prefab instance '" + placeholder->path() +
+                               "' (" + placeholder->deferredPrefab()->prefab +
+                               "), whose objects are built only when it is copied");
             if (!target)
                 ref.where.fail("field '" + ref.field + "': no object at '" + ref.path + "'");
             ref.assign(*target, ref.where, ref.field);
@@ -572,21 +607,53 @@ private:
                 where.fail("unknown key '" + key + "' beside \"prefab\"");
         if (!j["prefab"].is_string()) where.fail("\"prefab\" must be a text");
         const std::string prefab = j["prefab"].get<std::string>();
+        if (isDeferred(j, where)) return placeholder(j, prefab, where);
         auto built = buildPrefab(engine_, prefab, prefabStack_, read_, where);
         applyCommon(j, *built, where);
         return built;
+    }
+
+    static bool isDeferred(const json& j, const Where& where) {
+        const auto it = j.find("deferred");
+        if (it == j.end()) return false;
+        if (!it->is_boolean()) where.fail("\"deferred\" must be a bool");
+        return it->get<bool>();
+    }
+
+    std::unique_ptr<SceneObject> placeholder(const json& j, const std::string& prefab,
+                                             const Where& where) {
+        // Named in the file, so that paths to it are known without reading the prefab. Its file
+        // is looked for only when it is copied: a level scene may hold many of them.
+        if (!j.contains("name")) where.fail("a deferred prefab instance needs a \"name\"");
+        checkPrefabName(prefab, where);
+        auto made = std::make_unique<SceneObject>(engine_, std::string());
+        applyCommon(j, *made, where);
+        made->setDeferredPrefab({prefab, j.contains("tag"), j.contains("active"),
+                                 j.contains("position"), j.contains("rotation"),
+                                 j.contains("scale")});
+        return made;
+    }
+
+    static void checkPrefabName(const std::string& prefab, const Where& where) {
+        if (prefab.empty() || prefab.find("..") != std::string::npos || prefab.front() == '/')
+            where.fail("bad prefab name '" + prefab + "'");
+    }
+
+    static std::filesystem::path prefabFile(const Engine& engine, const std::string& prefab,
+                                            const Where& where) {
+        checkPrefabName(prefab, where);
+        std::filesystem::path file = engine.contentDir() / (prefab + ".json");
+        if (!std::filesystem::exists(file)) where.fail("no prefab file '" + file.string() + "'");
+        return file;
     }
 
 public:
     static std::unique_ptr<SceneObject> buildPrefab(
         Engine& engine, const std::string& prefab, std::vector<std::string>& stack,
         const std::function<const json&(const std::filesystem::path&)>& read, const Where& where) {
-        if (prefab.empty() || prefab.find("..") != std::string::npos || prefab.front() == '/')
-            where.fail("bad prefab name '" + prefab + "'");
+        const std::filesystem::path file = prefabFile(engine, prefab, where);
         if (std::find(stack.begin(), stack.end(), prefab) != stack.end())
             where.fail("prefab '" + prefab + "' contains itself (a cycle in the hierarchy)");
-        const std::filesystem::path file = engine.contentDir() / (prefab + ".json");
-        if (!std::filesystem::exists(file)) where.fail("no prefab file '" + file.string() + "'");
         const json& root = read(file);
         stack.push_back(prefab);
         FileBuild build(engine, file.string(), stack, read);
@@ -608,6 +675,8 @@ void cloneInto(const SceneObject& original, SceneObject& copy, const ComponentRe
                FieldApply::Remap& remap,
                std::vector<std::pair<const Component*, Component*>>& pairs) {
     remap[&original] = &copy;
+    if (const DeferredPrefab* deferred = original.deferredPrefab())
+        copy.setDeferredPrefab(*deferred);
     copy.setTag(original.tag());
     copy.transform().setLocalPosition(original.transform().localPosition());
     copy.transform().setLocalRotation(original.transform().localRotation());
@@ -624,17 +693,26 @@ void cloneInto(const SceneObject& original, SceneObject& copy, const ComponentRe
     }
 }
 
+/// The whole file, read in one go into a buffer of its size.
+std::string readText(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);  // fails on a folder
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in) throw ContentError(file.string() + ": cannot be read");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size)))
+        throw ContentError(file.string() + ": cannot be read");
+    return text;
+}
+
 }  // namespace
 
 const json& SceneLoader::readFile(const std::filesystem::path& file) {
     if (auto it = files_.find(file); it != files_.end()) return it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readText(file);
     json parsed;
     try {
-        parsed = json::parse(text.str());
+        parsed = json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
@@ -669,6 +747,20 @@ std::unique_ptr<SceneObject> SceneLoader::buildPrefab(std::string_view prefab) {
         engine_, std::string(prefab), stack,
         [this](const std::filesystem::path& f) -> const json& { return readFile(f); },
         Where{std::string(prefab), "", ""});
+}
+
+std::unique_ptr<SceneObject> SceneLoader::buildDeferred(const SceneObject& placeholder) {
+    const DeferredPrefab& deferred = *placeholder.deferredPrefab();
+    auto built = buildPrefab(deferred.prefab);
+    built->setName(placeholder.name());
+    if (deferred.tag) built->setTag(placeholder.tag());
+    if (deferred.active) built->setActive(placeholder.activeSelf());  // detached: no steps run
+    const Transform& from = placeholder.transform();
+    Transform& to = built->transform();
+    if (deferred.position) to.setLocalPosition(from.localPosition());
+    if (deferred.rotation) to.setLocalRotation(from.localRotation());
+    if (deferred.scale) to.setLocalScale(from.localScale());
+    return built;
 }
 
 std::unique_ptr<SceneObject> SceneLoader::clone(const SceneObject& original) {

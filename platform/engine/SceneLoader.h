@@ -22,7 +22,13 @@ class SceneObject;
 /// OBJECT: {"name", "tag", "active", "position", "rotation" (Euler degrees), "scale",
 ///          "components": [{"type": NAME, FIELD: VALUE, ...}], "children": [OBJECT, ...]}
 ///     or  {"prefab": "levels/level1", and optionally "name", "tag", "active", "position",
-///          "rotation", "scale" to override those of the prefab's root}.
+///          "rotation", "scale" to override those of the prefab's root, and "deferred"}.
+/// "deferred": true (it needs a "name") loads the instance as a placeholder: an object with
+/// the name and the values set beside "prefab", no children and no components, whose prefab
+/// file is looked for and read only when the placeholder is copied (Engine::instantiate). The copy is the
+/// prefab built from its file with the placeholder's values overriding its root's; a copy of
+/// a subtree holding a placeholder holds a placeholder. A reference into a placeholder's
+/// inside is bad content, since those objects do not exist until it is copied.
 /// A reference is a path of names: in a scene file from a root ("Canvas/PausePage"), in a
 /// prefab file from the prefab's root ("." is the root itself, "Body/Light" a descendant).
 /// A binding is {"target": PATH, "call": "Class.Operation", "arg": VALUE}; an object argument
@@ -34,6 +40,8 @@ public:
     std::unique_ptr<Scene> loadScene(const std::filesystem::path& file, std::string name,
                                      int buildIndex);
     std::unique_ptr<SceneObject> buildPrefab(std::string_view prefab);
+    /// The prefab a placeholder stands for, built from its file with the placeholder's values.
+    std::unique_ptr<SceneObject> buildDeferred(const SceneObject& placeholder);
     std::unique_ptr<SceneObject> clone(const SceneObject& original);
 
 private:

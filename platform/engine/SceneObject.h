@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Component.h"
+#include "DeferredPrefab.h"
 #include "Ref.h"
 #include "Transform.h"
 
@@ -39,6 +41,11 @@ public:
     /// Showing runs the creation and enabled steps of the newly active subtree before returning.
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
+
+    /// Set on the placeholder of a deferred prefab instance: an object with no children or
+    /// components of its own that stands for the prefab; copying it builds the prefab.
+    const DeferredPrefab* deferredPrefab() const { return deferred_ ? &*deferred_ : nullptr; }
+    void setDeferredPrefab(DeferredPrefab prefab) { deferred_ = std::move(prefab); }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -103,6 +110,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::optional<DeferredPrefab> deferred_;
 };
 
 }  // namespace engine

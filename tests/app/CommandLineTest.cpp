@@ -302,6 +302,8 @@ TEST(CommandLine, TheAutopilotDrivesEachLevelAndReportsHowItWent) {
     const Output missing = runProgram("autopilot --levels 999");
     EXPECT_EQ(missing.code, 1);
     EXPECT_THAT(missing.text, ::testing::HasSubstr(R"("outcome": "no level")"));
+    // Reported as the level scene leaves after its first frame, not at the time limit.
+    EXPECT_LT(nlohmann::json::parse(missing.text).at("time").get<double>(), 0.1);
     for (const char* bad : {"3-1", "0", "a-b", "1-"})
         EXPECT_EQ(runProgram(std::string("autopilot --levels ") + bad).code, 2) << bad;
 }

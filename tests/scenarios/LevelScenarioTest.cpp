@@ -1,6 +1,6 @@
 // The game's own level scene, cars and levels through the headless runner: every level can be
 // driven to its finish by the autopilot, and a level or car that the scene does not hold goes
-// back to the menu.
+// back to the menu through the loading scene.
 #include <string>
 
 #include <gmock/gmock.h>
@@ -69,15 +69,16 @@ TEST(LevelScene, ThePauseButtonStopsTheGameAndItsResumeStartsItAgain) {
     EXPECT_EQ(run.finalState().at("values").at("GameController.pausePage"), false);
 }
 
-TEST(LevelScene, ALevelOrCarItDoesNotHoldGoesBackToTheMenu) {
+TEST(LevelScene, ALevelOrCarItDoesNotHoldGoesBackToTheMenuThroughTheLoadingScene) {
     for (const auto& [level, car] : {std::pair{kLevels + 1, 1}, std::pair{1, 11}}) {
-        const scenario::ScenarioRun run = runLevel(level, car, json::array({{{"frames", 2}}}));
+        const scenario::ScenarioRun run =
+            runLevel(level, car, json::array({{{"until_scene", "menu"}, {"timeout", 10}}}));
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_THAT(run.transcript,
                     ::testing::HasSubstr("\"log\": \"no level " + std::to_string(level) +
                                          " with car " + std::to_string(car) + " in this scene\""));
-        EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("scene": "menu", "index": 1)"));
-        EXPECT_EQ(run.finalState().at("scene"), "menu");
+        EXPECT_THAT(run.scenes(), ::testing::ElementsAre("Ingame_samba-1", "loading", "menu"));
+        EXPECT_EQ(run.framesOf("scene", "loading"), std::vector<int>{1});
     }
 }
 

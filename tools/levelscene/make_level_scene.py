@@ -3,7 +3,9 @@
 
 The scene holds every car and every level template (all inactive: the level controller
 activates the chosen car and plays a copy of the chosen template), the cameras, the sound
-manager, the pages and the driving controls. Levels are the content/levels/levelN.json files
+manager, the pages and the driving controls. The templates are deferred: a level's file is read
+only when that level is played, so the scene costs the same with any number of levels. The cars
+are built with the scene, since the controller activates them as they are. Levels are the content/levels/levelN.json files
 present, in number order; cars are content/cars/car1.json .. car10.json.
 
 Run from anywhere: python3 tools/levelscene/make_level_scene.py
@@ -234,7 +236,8 @@ def scene():
             {"name": f"Car{k}", "prefab": f"cars/car{k}", "active": False, "position": [0, 0.6, 0]}
             for k in range(1, CARS + 1)]},
         {"name": "Levels", "children": [
-            {"name": f"Level{n}", "prefab": f"levels/level{n}", "active": False} for n in levels]},
+            {"name": f"Level{n}", "prefab": f"levels/level{n}", "active": False, "deferred": True}
+            for n in levels]},
         canvas(),
         controls(),
     ]

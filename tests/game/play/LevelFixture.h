@@ -17,10 +17,10 @@
 
 namespace level_test {
 
-/// The test level scene (tests/content/scenes/level_test.json: three cars, two flat levels,
-/// the intro camera and its four shots, bare pages) with the chosen level and car, and every
-/// sound played. The store is never opened, so it keeps what the level writes in memory. Frames are
-/// 1/60 s unless a test says otherwise.
+/// The test level scene (tests/content/scenes/level_test.json: three cars, three deferred
+/// levels, two flat ones and a malformed third, the intro camera and its four shots, bare pages)
+/// with the chosen level and car, and every sound played. The store is never opened, so it keeps
+/// what the level writes in memory. Frames are 1/60 s unless a test says otherwise.
 class LevelFixture : public vehicle_test::VehicleFixture {
 protected:
     LevelFixture() {

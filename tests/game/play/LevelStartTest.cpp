@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "game/menu/MenuLoading.h"
 #include "game/play/LevelHandler.h"
 #include "game/play/LookAtObj.h"
 #include "game/vehicle/CarHandler.h"
@@ -81,13 +82,16 @@ TEST_F(LevelStart, TheFirstFrameActivatesTheChosenCarAndPutsItOnACopyOfTheChosen
     EXPECT_EQ(c.currentCarNumber, 3);
     EXPECT_EQ(text("Canvas/Caption/Text"), "关卡2");
 
-    // The template stays as it was; the copy beside it is the level in play.
+    // The template stays an inactive placeholder; the copy beside it is the level in play, and
+    // the other templates were never built.
     engine::SceneObject& level = *c.allLevels[1];
     EXPECT_FALSE(level.activeSelf());
+    EXPECT_EQ(level.childCount(), 0u);
     engine::SceneObject& start = *game::LevelHandler::Instance()->startPoint;
-    EXPECT_NE(&start, level.find("StartPoint"));
     EXPECT_TRUE(start.activeInHierarchy());
+    EXPECT_EQ(start.parent()->name(), "LevelB");
     EXPECT_EQ(start.parent()->parent(), level.parent());
+    for (const auto& other : {c.allLevels[0], c.allLevels[2]}) EXPECT_EQ(other->childCount(), 0u);
     const engine::Transform& car = find("Cars/Car3").transform();
     EXPECT_NEAR(glm::distance(car.position(), engine::Vec3(-3, 0.6f, 20)), 0.0f, 1e-4f);
     EXPECT_EQ(c.vehicleCamera->target(),
@@ -157,16 +161,35 @@ TEST(LevelTimer, ShowsMinutesAndTwoDigitSecondsAfterRoundingToWholeMilliseconds)
         EXPECT_EQ(GameController::timerCaption(seconds), caption) << seconds;
 }
 
-TEST_F(LevelStart, ALevelOrCarOutsideTheSceneIsLoggedAndGoesBackToTheMenu) {
-    const std::vector<std::pair<int, int>> cases = {{3, 1}, {0, 1}, {1, 4}, {1, 0}, {-2, 2}};
-    for (const auto& [level, car] : cases) {
-        startLevel(level, car);
+TEST_F(LevelStart, ALevelThatCannotBeSetUpIsLoggedAndLeavesThroughTheLoadingScene) {
+    struct Case {
+        int level;
+        int car;
+        const char* line;  // the start of the logged line
+        const char* names;
+    };
+    const std::vector<Case> cases = {
+        {4, 1, "no level 4 with car 1", "in this scene"},
+        {0, 1, "no level 0 with car 1", "in this scene"},
+        {1, 4, "no level 1 with car 4", "in this scene"},
+        {1, 0, "no level 1 with car 0", "in this scene"},
+        {-2, 2, "no level -2 with car 2", "in this scene"},
+        // The template is there, but its file is bad content.
+        {3, 1, "level 3 cannot be built: ", "levels/malformed.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        startLevel(c.level, c.car);
+        engine_.setTimeScale(0.0);
+        game::MenuLoading::LoadNextScene.clear();
         lines_.clear();
         frames(1);
-        EXPECT_THAT(lines_, ::testing::Contains("no level " + std::to_string(level) + " with car " +
-                                                std::to_string(car) + " in this scene"));
+        EXPECT_THAT(lines_, ::testing::Contains(::testing::AllOf(::testing::StartsWith(c.line),
+                                                                 ::testing::HasSubstr(c.names))));
+        EXPECT_EQ(game::MenuLoading::LoadNextScene, "menu");
+        EXPECT_DOUBLE_EQ(engine_.timeScale(), 1.0);
         ASSERT_NE(engine_.activeScene(), nullptr);
-        EXPECT_EQ(engine_.activeScene()->name(), "menu") << level << " " << car;
+        EXPECT_EQ(engine_.activeScene()->name(), "loading");
     }
 }
 

@@ -1,5 +1,6 @@
 // Scene and prefab files: every kind of scene value, references by path, bindings, the errors
-// of bad content, prefab instances, and copies of live objects.
+// of bad content, prefab instances, deferred ones built only when copied, and copies of live
+// objects.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing_support::EngineFixture;
 
 enum class Mode { None, Fast, Slow };
@@ -293,6 +295,20 @@ TEST_F(SceneLoader, BadContentFailsWithOneMessageAndLeavesTheRunningSceneInPlace
         {"loader_bad_prefab_cycle_indirect",
          "prefabs/loader_cycle_b.json",
          {"B/Deep/BackToA", "prefabs/loader_cycle_a'"}},
+        // What a deferred instance holds is not there to be referred to before it is copied.
+        {"loader_bad_into_deferred",
+         "scenes/loader_bad_into_deferred.json",
+         {"Box", "Probe", "target", "'Shelf/Later/Body/Light'",
+          "deferred prefab instance 'Shelf/Later' (prefabs/loader_post)"}},
+        {"loader_bad_component_of_deferred",
+         "scenes/loader_bad_component_of_deferred.json",
+         {"Box", "Probe", "lamp", "'Later' has no Lamp", "deferred prefab instance"}},
+        {"loader_bad_deferred_unnamed",
+         "scenes/loader_bad_deferred_unnamed.json",
+         {"Box/Object", "deferred", "\"name\""}},
+        {"loader_bad_deferred_flag",
+         "scenes/loader_bad_deferred_flag.json",
+         {"Box", "\"deferred\" must be a bool"}},
     };
 
     engine_.startScene("loader_scene");
@@ -474,6 +490,133 @@ TEST_F(SceneLoader, InstantiatePrefabBuildsAFreshCopyOfTheFile) {
     EXPECT_EQ(engine_.persistentScene().roots().size(), roots);
     EXPECT_EQ(street.childCount(), 3u);
     EXPECT_THAT(take(), IsEmpty());
+}
+
+TEST_F(SceneLoader, ADeferredPrefabInstanceIsAPlaceholderBuiltOnlyWhenCopied) {
+    engine_.startScene("loader_deferred");
+    engine::SceneObject* templates = at("Templates");
+    engine::SceneObject* posed = at("Templates/Posed");
+    engine::SceneObject* plain = at("Templates/Plain");
+    engine::SceneObject* built = at("Templates/Built");
+    engine::SceneObject* broken = at("Templates/Broken");
+    engine::SceneObject* missing = at("Templates/Missing");
+    ASSERT_TRUE(templates && posed && plain && built && broken && missing);
+
+    // Loaded, a placeholder has no children or components: the malformed prefab behind
+    // "Broken" was not even read, nor the missing one behind "Missing" looked for.
+    // "deferred": false builds the instance as usual.
+    for (engine::SceneObject* placeholder : {posed, plain, broken, missing}) {
+        SCOPED_TRACE(placeholder->name());
+        ASSERT_NE(placeholder->deferredPrefab(), nullptr);
+        EXPECT_EQ(placeholder->childCount(), 0u);
+        EXPECT_TRUE(placeholder->components().empty());
+    }
+    EXPECT_EQ(posed->deferredPrefab()->prefab, "prefabs/loader_post");
+    EXPECT_EQ(built->deferredPrefab(), nullptr);
+    EXPECT_NE(built->find("Second/Body/Light"), nullptr);
+    for (const std::string& line : take()) EXPECT_THAT(line, Not(HasSubstr("Plain"))) << line;
+
+    // It holds the values set beside "prefab", and references to the placeholder itself resolve.
+    EXPECT_EQ(posed->tag(), "Far");
+    EXPECT_FALSE(posed->activeSelf());
+    EXPECT_TRUE(near(posed->transform().localPosition(), {3, 0, 0}));
+    EXPECT_EQ(at("Watcher")->getComponent<Probe>()->target.get(), posed);
+
+    // Copying builds the prefab from its file and runs the steps of the copy inside the call;
+    // with only a name beside "prefab", the other values are those of the prefab's root.
+    engine::SceneObject& plainCopy = engine_.instantiate(*plain, templates);
+    EXPECT_THAT(take(), ElementsAre("Templates/Plain create", "Templates/Plain enable"));
+    EXPECT_EQ(plainCopy.deferredPrefab(), nullptr);
+    EXPECT_EQ(plainCopy.name(), "Plain");
+    EXPECT_EQ(plainCopy.tag(), "Untagged");
+    EXPECT_TRUE(near(plainCopy.transform().localPosition(), {0, 1, 0}));
+    ASSERT_NE(plainCopy.find("Body/Light"), nullptr);
+    EXPECT_EQ(plainCopy.getComponent<Probe>()->target.get(), plainCopy.find("Body/Light"));
+
+    // Every value set beside "prefab" overrides the root's.
+    engine::SceneObject& posedCopy = engine_.instantiate(*posed, templates);
+    EXPECT_THAT(take(), IsEmpty());  // inactive, as its placeholder
+    EXPECT_EQ(posedCopy.name(), "Posed");
+    EXPECT_EQ(posedCopy.tag(), "Far");
+    EXPECT_FALSE(posedCopy.activeSelf());
+    EXPECT_TRUE(near(posedCopy.transform().localPosition(), {3, 0, 0}));
+    EXPECT_TRUE(near(posedCopy.transform().localEulerAngles(), {0, 90, 0}));
+    EXPECT_TRUE(near(posedCopy.transform().localScale(), {2, 2, 2}));
+    posedCopy.setActive(true);
+    EXPECT_THAT(take(), ElementsAre("Templates/Posed create", "Templates/Posed enable"));
+
+    // A bad or missing prefab file shows when its placeholder is copied, and nothing is placed.
+    const std::vector<std::pair<engine::SceneObject*, std::vector<const char*>>> bad = {
+        {broken, {"prefabs/loader_malformed.json", "JSON"}},
+        {missing, {"no prefab file", "prefabs/loader_nowhere.json"}},
+    };
+    const std::size_t children = templates->childCount();
+    for (const auto& [placeholder, mentions] : bad) {
+        SCOPED_TRACE(placeholder->name());
+        std::string message;
+        try {
+            engine_.instantiate(*placeholder, templates);
+            ADD_FAILURE() << "copied";
+        } catch (const engine::ContentError& e) {
+            message = e.what();
+        }
+        for (const char* m : mentions) EXPECT_THAT(message, HasSubstr(m));
+        EXPECT_EQ(templates->childCount(), children);
+        EXPECT_THAT(take(), IsEmpty());
+    }
+}
+
+TEST_F(SceneLoader, CopiesOfAPlaceholderAreIndependentAndACopiedSubtreeKeepsItsPlaceholders) {
+    engine_.startScene("loader_deferred");
+    engine::SceneObject* templates = at("Templates");
+    engine::SceneObject* posed = at("Templates/Posed");
+    engine::SceneObject* plain = at("Templates/Plain");
+    ASSERT_TRUE(templates && posed && plain);
+
+    engine::SceneObject& first = engine_.instantiate(*posed);
+    engine::SceneObject& second = engine_.instantiate(*posed);
+    ASSERT_TRUE(first.find("Body/Light") && second.find("Body/Light"));
+    EXPECT_NE(first.find("Body/Light"), second.find("Body/Light"));
+    EXPECT_EQ(second.getComponent<Probe>()->target.get(), second.find("Body/Light"));
+
+    // A copy takes the placeholder's values as they are when it is made.
+    posed->transform().setLocalPosition({7, 0, 0});
+    engine::SceneObject& third = engine_.instantiate(*posed);
+    EXPECT_TRUE(near(third.transform().localPosition(), {7, 0, 0}));
+    EXPECT_TRUE(near(first.transform().localPosition(), {3, 0, 0}));
+
+    // Changing or destroying a copy touches neither the placeholder nor the other copies.
+    first.find("Body")->setName("Changed");
+    engine_.destroy(second);
+    frames(1);
+    EXPECT_EQ(posed->childCount(), 0u);
+    ASSERT_NE(posed->deferredPrefab(), nullptr);
+    EXPECT_NE(third.find("Body/Light"), nullptr);
+    EXPECT_NE(engine_.instantiate(*posed).find("Body/Light"), nullptr);
+
+    // A copy of a subtree holds placeholders where the original does, and references inside
+    // it point at those.
+    engine::SceneObject& copy = engine_.instantiate(*templates);
+    engine::SceneObject* copyPosed = copy.find("Posed");
+    engine::SceneObject* copyPlain = copy.find("Plain");
+    ASSERT_TRUE(copyPosed && copyPlain);
+    EXPECT_NE(copyPosed, posed);
+    ASSERT_NE(copyPosed->deferredPrefab(), nullptr);
+    EXPECT_EQ(copyPosed->deferredPrefab()->prefab, "prefabs/loader_post");
+    EXPECT_EQ(copyPosed->childCount(), 0u);
+    EXPECT_TRUE(copyPosed->components().empty());
+    EXPECT_NE(copy.find("Built/Second/Body/Light"), nullptr);
+    const Probe* p = copy.getComponent<Probe>();
+    EXPECT_EQ(p->target.get(), copyPosed);
+    EXPECT_THAT(raw(p->targets), ElementsAre(copyPlain));
+
+    // The copied placeholder builds its prefab with the values it carries.
+    engine::SceneObject& fromCopy = engine_.instantiate(*copyPosed, &copy);
+    EXPECT_EQ(fromCopy.tag(), "Far");
+    EXPECT_FALSE(fromCopy.activeSelf());
+    EXPECT_TRUE(near(fromCopy.transform().localPosition(), {7, 0, 0}));
+    EXPECT_TRUE(near(fromCopy.transform().localScale(), {2, 2, 2}));
+    EXPECT_NE(fromCopy.find("Body/Light"), nullptr);
 }
 
 }  // namespace
