@@ -1,5 +1,4 @@
 // stuntcar: the game's program. Window mode, or headless with a scenario script.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -9,7 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -17,7 +16,8 @@
 #include "GameSetUp.h"
 #include "GameWindow.h"
 #include "HeadlessRunner.h"
-#include "LevelDrive.h"
+#include "AutopilotCommand.h"
+#include "NumberList.h"
 #include "engine/PlatformClock.h"
 #include "notifications/NotificationCenter.h"
 #include "store/KeyValueStore.h"
@@ -30,36 +30,15 @@ bool hasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-/// "7" or "1-12": the first and last level; none when the text is neither.
-std::optional<std::pair<int, int>> levelRange(const std::string& text) {
-    int first = 0;
-    int last = 0;
-    char dash = 0;
-    char extra = 0;
-    const int read = std::sscanf(text.c_str(), "%d%c%d%c", &first, &dash, &last, &extra);
-    if (read == 1) last = first;
-    if (!(read == 1 || (read == 3 && dash == '-')) || first < 1 || last < first) return {};
-    return std::pair{first, last};
-}
-
-/// Drives each level with the autopilot and prints one line per level; exit 0 when every
-/// level was completed, 1 otherwise, 2 for a bad range.
-int runAutopilot(const std::string& contentDir, const std::string& levels, int car,
-                 double timeLimit) {
-    const auto range = levelRange(levels);
-    if (!range) {
-        std::cerr << "stuntcar autopilot: --levels takes N or FIRST-LAST, not '" << levels << "'\n";
-        return app::kBadScript;
-    }
-    bool allComplete = true;
-    for (int level = range->first; level <= range->second; ++level) {
-        const app::LevelOutcome run = app::driveLevel(contentDir, level, car, timeLimit);
-        allComplete = allComplete && run.outcome == "complete";
-        std::printf("{\"level\": %d, \"car\": %d, \"outcome\": \"%s\", \"time\": %.6f}\n",
-                    run.level, run.car, run.outcome.c_str(), run.seconds);
-        std::fflush(stdout);
-    }
-    return allComplete ? app::kRanToEnd : app::kStepFailed;
+/// The numbers of a list option ("7", "1-12", "1,3,5-10"); none, with the reason on standard
+/// error, when the text is not such a list.
+std::optional<std::vector<int>> numbersOf(const std::string& option, const std::string& text) {
+    auto numbers = app::NumberList::parse(text);
+    if (!numbers)
+        std::cerr << "stuntcar autopilot: " << option
+                  << " takes N, FIRST-LAST or a list of those separated by commas, not '" << text
+                  << "'\n";
+    return numbers;
 }
 
 /// Prints the notifications still to come in the store of `dataDir`, one JSON line each, by id.
@@ -127,10 +106,23 @@ int main(int argc, char** argv) {
         cli.add_subcommand("autopilot", "drive levels headlessly and report each outcome");
     std::string levels = "1";
     int autopilotCar = 1;
+    std::string autopilotCars;
+    bool unlocked = false;
+    bool fullGas = false;
     double timeLimit = 300.0;
-    autopilot->add_option("--levels", levels, "levels to drive: N or FIRST-LAST")->required();
-    autopilot->add_option("--car", autopilotCar, "the car to drive (1-based, default 1)")
-        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    autopilot->add_option("--levels", levels, "levels to drive: N, FIRST-LAST or a list like 1,3,5-10")
+        ->required();
+    auto* carOption =
+        autopilot->add_option("--car", autopilotCar, "the car to drive (1-based, default 1)")
+            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    auto* carsOption = autopilot->add_option(
+        "--cars", autopilotCars, "drive every level with each of these cars: K, A-B or a list");
+    auto* unlockedFlag = autopilot->add_flag(
+        "--unlocked", unlocked, "drive every level with each car unlocked by the time it is reached");
+    carOption->excludes(carsOption)->excludes(unlockedFlag);
+    carsOption->excludes(unlockedFlag);
+    autopilot->add_flag("--full-gas", fullGas,
+                        "steer only: gas held down, never a brake; fine unless a car gets stuck");
     autopilot->add_option("--time-limit", timeLimit, "game seconds per level before giving up")
         ->check(CLI::PositiveNumber);
     autopilot->add_option("--content", contentDir, "content folder (scenes, levels, cars)")
@@ -161,7 +153,23 @@ int main(int argc, char** argv) {
         return app::kBadScript;
     }
 
-    if (autopilot->parsed()) return runAutopilot(contentDir, levels, autopilotCar, timeLimit);
+    if (autopilot->parsed()) {
+        app::AutopilotPlan plan;
+        plan.contentDir = contentDir;
+        const auto levelList = numbersOf("--levels", levels);
+        if (!levelList) return app::kBadScript;
+        plan.levels = *levelList;
+        plan.cars = {autopilotCar};
+        if (*carsOption) {
+            const auto carList = numbersOf("--cars", autopilotCars);
+            if (!carList) return app::kBadScript;
+            plan.cars = *carList;
+        }
+        if (unlocked) plan.cars.clear();
+        plan.drive.timeLimit = timeLimit;
+        if (fullGas) plan.drive.pedals = app::Autopilot::Pedals::FullGas;
+        return app::runAutopilot(plan, std::cout);
+    }
     if (pending->parsed()) {
         if (notificationsDir.empty()) notificationsDir = dataDir;
         if (notificationsDir.empty())
