@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
     carsOption->excludes(unlockedFlag);
     autopilot->add_flag("--full-gas", fullGas,
                         "steer only: gas held down, never a brake; fine unless a car gets stuck");
+    int jobs = 1;
+    autopilot->add_option("--jobs", jobs,
+                          "runs driven side by side, each in a process of its own (default 1)")
+        ->check(CLI::Range(1, 1024));
     autopilot->add_option("--time-limit", timeLimit, "game seconds per level before giving up")
         ->check(CLI::PositiveNumber);
     autopilot->add_option("--content", contentDir, "content folder (scenes, levels, cars)")
@@ -168,7 +172,8 @@ int main(int argc, char** argv) {
         if (unlocked) plan.cars.clear();
         plan.drive.timeLimit = timeLimit;
         if (fullGas) plan.drive.pedals = app::Autopilot::Pedals::FullGas;
-        return app::runAutopilot(plan, std::cout);
+        plan.jobs = jobs;
+        return app::runAutopilot(plan, std::cout, std::cerr);
     }
     if (pending->parsed()) {
         if (notificationsDir.empty()) notificationsDir = dataDir;

@@ -124,8 +124,8 @@ Command runCommand(std::vector<int> levels, std::vector<int> cars, app::Autopilo
     plan.drive.pedals = pedals;
     plan.drive.timeLimit = 60;
     plan.drive.scene = "autopilot_levels";
-    std::ostringstream out;
-    Command c{app::runAutopilot(plan, out), {}};
+    std::ostringstream out, err;
+    Command c{app::runAutopilot(plan, out, err), {}};
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) c.lines.push_back(json::parse(line));
     return c;

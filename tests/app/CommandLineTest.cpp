@@ -332,4 +332,14 @@ TEST(CommandLine, TheAutopilotDrivesALevelWithEachListedOrUnlockedCar) {
     EXPECT_EQ(carsOf("--levels 1 --unlocked --full-gas --time-limit 60"), (std::vector<int>{1}));
 }
 
+TEST(CommandLine, TheAutopilotsRunsSideBySideGiveTheSameLinesInTheSameOrder) {
+    const Output alone = runProgram("autopilot --levels 1-3 --cars 1,2");
+    const Output together = runProgram("autopilot --levels 1-3 --cars 1,2 --jobs 3");
+    ASSERT_EQ(alone.code, 0) << alone.text;
+    EXPECT_EQ(together.code, 0);
+    EXPECT_EQ(together.text, alone.text);
+    EXPECT_EQ(jsonLines(alone.text).size(), 7u);
+    EXPECT_EQ(runProgram("autopilot --levels 1 --jobs 0").code, 2);
+}
+
 }  // namespace
