@@ -34,17 +34,19 @@ ordered worldEntry(int world, const std::vector<const LevelOutcome*>& runs) {
         last = std::max(last, run->level);
     }
     std::sort(times.begin(), times.end());
-    return {{"world", world},          {"levels", {first, last}},
-            {"runs", runs.size()},     {"min", rounded(times.front())},
-            {"median", rounded(median(times))}, {"max", rounded(times.back())}};
+    return {{"world", world},
+            {"levels", {first, last}},
+            {"runs", runs.size()},
+            {"min", rounded(times.front())},
+            {"median", rounded(median(times))},
+            {"max", rounded(times.back())}};
 }
 
 }  // namespace
 
 std::string RunSummary::line() const {
     ordered outcomes = ordered::object();
-    for (const char* name :
-         {"complete", "failed", "stuck", "timed out", "no route", "no level"}) {
+    for (const char* name : {"complete", "failed", "stuck", "timed out", "no route", "no level"}) {
         const auto count = std::count_if(runs_.begin(), runs_.end(),
                                          [&](const LevelOutcome& r) { return r.outcome == name; });
         if (count > 0) outcomes[name] = count;

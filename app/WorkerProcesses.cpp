@@ -89,8 +89,8 @@ void WorkerProcesses::finishOne(std::vector<Child>& running,
         running.clear();
         return;
     }
-    const auto child =
-        std::find_if(running.begin(), running.end(), [pid](const Child& c) { return c.pid == pid; });
+    const auto child = std::find_if(running.begin(), running.end(),
+                                    [pid](const Child& c) { return c.pid == pid; });
     if (child == running.end()) return;
     results[child->index] = collect(*child, status);
     ended[child->index] = true;

@@ -13,10 +13,10 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "AutopilotCommand.h"
 #include "GameSetUp.h"
 #include "GameWindow.h"
 #include "HeadlessRunner.h"
-#include "AutopilotCommand.h"
 #include "NumberList.h"
 #include "engine/PlatformClock.h"
 #include "notifications/NotificationCenter.h"
@@ -39,6 +39,65 @@ std::optional<std::vector<int>> numbersOf(const std::string& option, const std::
                   << " takes N, FIRST-LAST or a list of those separated by commas, not '" << text
                   << "'\n";
     return numbers;
+}
+
+/// What the autopilot subcommand was given.
+struct AutopilotArguments {
+    std::string levels = "1";
+    int car = 1;
+    std::string cars;
+    /// Set when --cars was given.
+    CLI::Option* carsOption = nullptr;
+    bool unlocked = false;
+    bool fullGas = false;
+    double timeLimit = 300.0;
+    int jobs = 1;
+};
+
+void addAutopilotOptions(CLI::App& autopilot, AutopilotArguments& a, std::string& contentDir) {
+    autopilot
+        .add_option("--levels", a.levels, "levels to drive: N, FIRST-LAST or a list like 1,3,5-10")
+        ->required();
+    CLI::Option* car =
+        autopilot.add_option("--car", a.car, "the car to drive (1-based, default 1)")
+            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    a.carsOption = autopilot.add_option(
+        "--cars", a.cars, "drive every level with each of these cars: K, A-B or a list");
+    CLI::Option* unlocked =
+        autopilot.add_flag("--unlocked", a.unlocked,
+                           "drive every level with each car unlocked by the time it is reached");
+    car->excludes(a.carsOption)->excludes(unlocked);
+    a.carsOption->excludes(unlocked);
+    autopilot.add_flag("--full-gas", a.fullGas,
+                       "steer only: gas held down, never a brake; fine unless a car gets stuck");
+    autopilot
+        .add_option("--jobs", a.jobs,
+                    "runs driven side by side, each in a process of its own (default 1)")
+        ->check(CLI::Range(1, 1024));
+    autopilot.add_option("--time-limit", a.timeLimit, "game seconds per level before giving up")
+        ->check(CLI::PositiveNumber);
+    autopilot.add_option("--content", contentDir, "content folder (scenes, levels, cars)")
+        ->check(CLI::ExistingDirectory);
+}
+
+/// Drives what the arguments ask for; exit 2 for a bad list, else the command's exit code.
+int runAutopilot(const AutopilotArguments& a, const std::string& contentDir) {
+    app::AutopilotPlan plan;
+    plan.contentDir = contentDir;
+    const auto levels = numbersOf("--levels", a.levels);
+    if (!levels) return app::kBadScript;
+    plan.levels = *levels;
+    plan.cars = {a.car};
+    if (*a.carsOption) {
+        const auto cars = numbersOf("--cars", a.cars);
+        if (!cars) return app::kBadScript;
+        plan.cars = *cars;
+    }
+    if (a.unlocked) plan.cars.clear();
+    plan.drive.timeLimit = a.timeLimit;
+    if (a.fullGas) plan.drive.pedals = app::Autopilot::Pedals::FullGas;
+    plan.jobs = a.jobs;
+    return app::runAutopilot(plan, std::cout, std::cerr);
 }
 
 /// Prints the notifications still to come in the store of `dataDir`, one JSON line each, by id.
@@ -104,33 +163,8 @@ int main(int argc, char** argv) {
         ->needs(levelOption);
     auto* autopilot =
         cli.add_subcommand("autopilot", "drive levels headlessly and report each outcome");
-    std::string levels = "1";
-    int autopilotCar = 1;
-    std::string autopilotCars;
-    bool unlocked = false;
-    bool fullGas = false;
-    double timeLimit = 300.0;
-    autopilot->add_option("--levels", levels, "levels to drive: N, FIRST-LAST or a list like 1,3,5-10")
-        ->required();
-    auto* carOption =
-        autopilot->add_option("--car", autopilotCar, "the car to drive (1-based, default 1)")
-            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    auto* carsOption = autopilot->add_option(
-        "--cars", autopilotCars, "drive every level with each of these cars: K, A-B or a list");
-    auto* unlockedFlag = autopilot->add_flag(
-        "--unlocked", unlocked, "drive every level with each car unlocked by the time it is reached");
-    carOption->excludes(carsOption)->excludes(unlockedFlag);
-    carsOption->excludes(unlockedFlag);
-    autopilot->add_flag("--full-gas", fullGas,
-                        "steer only: gas held down, never a brake; fine unless a car gets stuck");
-    int jobs = 1;
-    autopilot->add_option("--jobs", jobs,
-                          "runs driven side by side, each in a process of its own (default 1)")
-        ->check(CLI::Range(1, 1024));
-    autopilot->add_option("--time-limit", timeLimit, "game seconds per level before giving up")
-        ->check(CLI::PositiveNumber);
-    autopilot->add_option("--content", contentDir, "content folder (scenes, levels, cars)")
-        ->check(CLI::ExistingDirectory);
+    AutopilotArguments autopilotArguments;
+    addAutopilotOptions(*autopilot, autopilotArguments, contentDir);
     std::string feedUrl;
     auto* feedOption = cli.add_option("--feed-url", feedUrl,
                                       "address of the promotion feed (replaces the build's)");
@@ -157,24 +191,7 @@ int main(int argc, char** argv) {
         return app::kBadScript;
     }
 
-    if (autopilot->parsed()) {
-        app::AutopilotPlan plan;
-        plan.contentDir = contentDir;
-        const auto levelList = numbersOf("--levels", levels);
-        if (!levelList) return app::kBadScript;
-        plan.levels = *levelList;
-        plan.cars = {autopilotCar};
-        if (*carsOption) {
-            const auto carList = numbersOf("--cars", autopilotCars);
-            if (!carList) return app::kBadScript;
-            plan.cars = *carList;
-        }
-        if (unlocked) plan.cars.clear();
-        plan.drive.timeLimit = timeLimit;
-        if (fullGas) plan.drive.pedals = app::Autopilot::Pedals::FullGas;
-        plan.jobs = jobs;
-        return app::runAutopilot(plan, std::cout, std::cerr);
-    }
+    if (autopilot->parsed()) return runAutopilot(autopilotArguments, contentDir);
     if (pending->parsed()) {
         if (notificationsDir.empty()) notificationsDir = dataDir;
         if (notificationsDir.empty())

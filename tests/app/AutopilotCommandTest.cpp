@@ -47,7 +47,8 @@ TEST(NumberList, ReadsNumbersRangesAndListsOfThem) {
         // More numbers than any run could want.
         {"1-2000000000", std::nullopt},
     };
-    for (const Row& row : rows) EXPECT_EQ(app::NumberList::parse(row.text), row.numbers) << row.text;
+    for (const Row& row : rows)
+        EXPECT_EQ(app::NumberList::parse(row.text), row.numbers) << row.text;
 }
 
 /// The cars the menu lets into a level with the levels up to `level` unlocked: for each car of

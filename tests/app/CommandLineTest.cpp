@@ -289,7 +289,8 @@ TEST(CommandLine, TheTestCarDrivesBrakesAndReversesThroughTheDriveStep) {
 std::vector<nlohmann::json> jsonLines(const std::string& text) {
     std::istringstream lines(text);
     std::vector<nlohmann::json> parsed;
-    for (std::string line; std::getline(lines, line);) parsed.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        parsed.push_back(nlohmann::json::parse(line));
     return parsed;
 }
 
@@ -310,10 +311,10 @@ TEST(CommandLine, TheAutopilotDrivesEachLevelAndReportsHowItWent) {
         EXPECT_EQ(missing.code, 1) << mode;
         EXPECT_THAT(missing.text, ::testing::HasSubstr(R"("outcome": "no level")"));
     }
-    for (const char* bad : {"--levels 3-1", "--levels 0", "--levels a-b", "--levels 1-",
-                            "--levels 1, --cars 1", "--levels 1 --cars 0", "--levels 1 --cars 2-1",
-                            "--levels 1 --car 1 --cars 2", "--levels 1 --cars 1 --unlocked",
-                            "--levels 1 --car 2 --unlocked"})
+    for (const char* bad :
+         {"--levels 3-1", "--levels 0", "--levels a-b", "--levels 1-", "--levels 1, --cars 1",
+          "--levels 1 --cars 0", "--levels 1 --cars 2-1", "--levels 1 --car 1 --cars 2",
+          "--levels 1 --cars 1 --unlocked", "--levels 1 --car 2 --unlocked"})
         EXPECT_EQ(runProgram(std::string("autopilot ") + bad).code, 2) << bad;
 }
 
