@@ -37,7 +37,8 @@ namespace app {
 /// point, seen from above, and their lengths). It never lets go of both pedals while it
 /// drives, and never brakes at a crawl (which would engage reverse).
 ///
-/// With `Pedals::FullGas` it only steers: the gas is held down and it never brakes.
+/// With `Pedals::FullGas` it only steers: from the moment it takes the wheel (the level's start)
+/// the gas is held down and it never brakes.
 ///
 /// Deterministic: it reads only the simulation.
 class Autopilot {
