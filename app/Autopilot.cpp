@@ -44,7 +44,7 @@ float horizontalLength(const engine::Vec3& v) {
 
 }  // namespace
 
-Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {}
+Autopilot::Autopilot(engine::Engine& engine, Pedals pedals) : engine_(engine), pedals_(pedals) {}
 
 bool Autopilot::finished() const {
     game::GameController* level = game::GameController::Instance();
@@ -93,21 +93,30 @@ vehicle::DriveInput Autopilot::follow(const game::AutopilotRoute& route,
 
     // Metres: about half a second of travel.
     const float lookahead = std::clamp(4.0f + 0.45f * std::abs(speed), 5.0f, 18.0f);
-    vehicle::DriveInput in;
+    vehicle::DriveInput in = pedalsFor(route, position, speed);
     const float wheel =
         wheelAngleFor(car, aimPoint(position, car.transform().forward(), lookahead));
     const float lock = lockAt(speed);
     in.steer = steersWithButtons() ? pressArrows(car, std::clamp(wheel, -lock, lock), lock)
                                    : std::clamp(wheel / lock, -1.0f, 1.0f);
     lastSteer_ = in.steer;
+    engine_.service<vehicle::Vehicles>().drive(in.gas, in.brake, in.steer);
+    return in;
+}
+
+vehicle::DriveInput Autopilot::pedalsFor(const game::AutopilotRoute& route,
+                                         const engine::Vec3& position, float speed) const {
+    vehicle::DriveInput in;
+    if (pedals_ == Pedals::FullGas) {
+        in.gas = 1.0f;
+        return in;
+    }
     // Full brake from 1.5 m/s over the allowed speed, full gas from 3 m/s under it.
     const float allowed = allowedSpeed(route, position, speed);
-    if (speed > allowed + 0.5f && speed > kLeastBrakingSpeed) {
+    if (speed > allowed + 0.5f && speed > kLeastBrakingSpeed)
         in.brake = std::clamp((speed - allowed) / 1.5f, 0.25f, 1.0f);
-    } else {
+    else
         in.gas = std::clamp((allowed - speed) / 3.0f, kLeastGas, 1.0f);
-    }
-    engine_.service<vehicle::Vehicles>().drive(in.gas, in.brake, in.steer);
     return in;
 }
 

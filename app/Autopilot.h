@@ -37,9 +37,19 @@ namespace app {
 /// point, seen from above, and their lengths). It never lets go of both pedals while it
 /// drives, and never brakes at a crawl (which would engage reverse).
 ///
+/// With `Pedals::FullGas` it only steers: from the moment it takes the wheel (the level's start)
+/// the gas is held down and it never brakes.
+///
 /// Deterministic: it reads only the simulation.
 class Autopilot {
 public:
+    enum class Pedals {
+        /// Gas and brake as planned for the route ahead.
+        Planned,
+        /// Gas held at 1, never a brake.
+        FullGas,
+    };
+
     enum class Status {
         /// No level is running yet (none loaded, or its intro or help is still on).
         Waiting,
@@ -53,7 +63,7 @@ public:
     /// Metres from a waypoint at which it counts as passed.
     static constexpr float kPassRadius = 3.0f;
 
-    explicit Autopilot(engine::Engine& engine);
+    explicit Autopilot(engine::Engine& engine, Pedals pedals = Pedals::Planned);
 
     /// Once per frame, in the input step: waits for the level to start (dismissing level 1's
     /// help overlay as a player would), then drives the player car along the route of the level
@@ -101,6 +111,9 @@ private:
     /// With the arrow buttons: which to hold this frame (-1 left, 0 none, 1 right) to turn the
     /// wheels by `wanted` degrees on average.
     float pressArrows(vehicle::VehicleController& car, float wanted, float lock);
+    /// This frame's gas and brake (no steering) for a car at `position` going at `speed`.
+    vehicle::DriveInput pedalsFor(const game::AutopilotRoute& route, const engine::Vec3& position,
+                                  float speed) const;
     /// The highest speed at which the car can still slow down in time for every point ahead.
     float allowedSpeed(const game::AutopilotRoute& route, const engine::Vec3& position,
                        float speed) const;
@@ -109,6 +122,7 @@ private:
     bool steersWithButtons() const;
 
     engine::Engine& engine_;
+    Pedals pedals_;
     engine::Ref<game::GameController> drivingFor_;
     engine::Ref<vehicle::VehicleController> car_;
     Tuning tuning_;

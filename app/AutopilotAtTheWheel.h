@@ -10,7 +10,9 @@ namespace app {
 /// step of every frame, where a player's inputs arrive, so it sees the frame's new time.
 class AutopilotAtTheWheel : public engine::EngineSystem {
 public:
-    explicit AutopilotAtTheWheel(engine::Engine& engine) : engine_(engine), autopilot_(engine) {
+    explicit AutopilotAtTheWheel(engine::Engine& engine,
+                                 Autopilot::Pedals pedals = Autopilot::Pedals::Planned)
+        : engine_(engine), autopilot_(engine, pedals) {
         engine_.addSystem(*this);
     }
     ~AutopilotAtTheWheel() override { engine_.removeSystem(*this); }

@@ -1,25 +1,42 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "Autopilot.h"
+#include "engine/Math.h"
+
 namespace app {
+
+/// How one level is driven.
+struct DriveOptions {
+    /// Seconds of game time from the level scene's start before giving up.
+    double timeLimit = 300.0;
+    Autopilot::Pedals pedals = Autopilot::Pedals::Planned;
+    /// The level scene to drive in; empty: the game's own (MenuLoading::IngameScene).
+    std::string scene;
+};
 
 /// How one level went with the autopilot at the wheel.
 struct LevelOutcome {
     int level = 0;
     int car = 0;
-    /// "complete", "failed", "timed out", "no route" (the level carries no waypoints) or
-    /// "no level" (the level scene holds no such level or car and went back to the menu).
+    /// "complete", "failed", "stuck" (at rest for good with neither: see StuckWatch),
+    /// "timed out", "no route" (the level carries no waypoints) or "no level" (the level scene
+    /// holds no such level or car and went back to the menu).
     std::string outcome;
     /// Seconds of game time from the level scene's start to the outcome.
     double seconds = 0.0;
+    /// Where the car stood when it was found stuck.
+    std::optional<engine::Vec3> position;
 };
 
 /// Drives level `level` with car `car` headlessly, from the level scene's start until the
-/// level is complete or failed, or `timeLimit` seconds of game time have passed. Runs on a
-/// fresh engine and a temporary store, so nothing of the player's is touched.
+/// level is complete or failed, the car is stuck, or the time limit has passed. Runs on a fresh
+/// engine whose store stays in memory, so nothing of the player's is touched and nothing is
+/// written to disk.
 LevelOutcome driveLevel(const std::filesystem::path& contentDir, int level, int car,
-                        double timeLimit);
+                        const DriveOptions& options);
 
 }  // namespace app

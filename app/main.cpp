@@ -1,5 +1,4 @@
 // stuntcar: the game's program. Window mode, or headless with a scenario script.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -9,15 +8,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "AutopilotCommand.h"
 #include "GameSetUp.h"
 #include "GameWindow.h"
 #include "HeadlessRunner.h"
-#include "LevelDrive.h"
+#include "NumberList.h"
 #include "engine/PlatformClock.h"
 #include "notifications/NotificationCenter.h"
 #include "store/KeyValueStore.h"
@@ -30,36 +30,74 @@ bool hasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-/// "7" or "1-12": the first and last level; none when the text is neither.
-std::optional<std::pair<int, int>> levelRange(const std::string& text) {
-    int first = 0;
-    int last = 0;
-    char dash = 0;
-    char extra = 0;
-    const int read = std::sscanf(text.c_str(), "%d%c%d%c", &first, &dash, &last, &extra);
-    if (read == 1) last = first;
-    if (!(read == 1 || (read == 3 && dash == '-')) || first < 1 || last < first) return {};
-    return std::pair{first, last};
+/// The numbers of a list option ("7", "1-12", "1,3,5-10"); none, with the reason on standard
+/// error, when the text is not such a list.
+std::optional<std::vector<int>> numbersOf(const std::string& option, const std::string& text) {
+    auto numbers = app::NumberList::parse(text);
+    if (!numbers)
+        std::cerr << "stuntcar autopilot: " << option
+                  << " takes N, FIRST-LAST or a list of those separated by commas, not '" << text
+                  << "'\n";
+    return numbers;
 }
 
-/// Drives each level with the autopilot and prints one line per level; exit 0 when every
-/// level was completed, 1 otherwise, 2 for a bad range.
-int runAutopilot(const std::string& contentDir, const std::string& levels, int car,
-                 double timeLimit) {
-    const auto range = levelRange(levels);
-    if (!range) {
-        std::cerr << "stuntcar autopilot: --levels takes N or FIRST-LAST, not '" << levels << "'\n";
-        return app::kBadScript;
+/// What the autopilot subcommand was given.
+struct AutopilotArguments {
+    std::string levels = "1";
+    int car = 1;
+    std::string cars;
+    /// Set when --cars was given.
+    CLI::Option* carsOption = nullptr;
+    bool unlocked = false;
+    bool fullGas = false;
+    double timeLimit = 300.0;
+    int jobs = 1;
+};
+
+void addAutopilotOptions(CLI::App& autopilot, AutopilotArguments& a, std::string& contentDir) {
+    autopilot
+        .add_option("--levels", a.levels, "levels to drive: N, FIRST-LAST or a list like 1,3,5-10")
+        ->required();
+    CLI::Option* car =
+        autopilot.add_option("--car", a.car, "the car to drive (1-based, default 1)")
+            ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    a.carsOption = autopilot.add_option(
+        "--cars", a.cars, "drive every level with each of these cars: K, A-B or a list");
+    CLI::Option* unlocked =
+        autopilot.add_flag("--unlocked", a.unlocked,
+                           "drive every level with each car unlocked by the time it is reached");
+    car->excludes(a.carsOption)->excludes(unlocked);
+    a.carsOption->excludes(unlocked);
+    autopilot.add_flag("--full-gas", a.fullGas,
+                       "steer only: gas held down, never a brake; fine unless a car gets stuck");
+    autopilot
+        .add_option("--jobs", a.jobs,
+                    "runs driven side by side, each in a process of its own (default 1)")
+        ->check(CLI::Range(1, 1024));
+    autopilot.add_option("--time-limit", a.timeLimit, "game seconds per level before giving up")
+        ->check(CLI::PositiveNumber);
+    autopilot.add_option("--content", contentDir, "content folder (scenes, levels, cars)")
+        ->check(CLI::ExistingDirectory);
+}
+
+/// Drives what the arguments ask for; exit 2 for a bad list, else the command's exit code.
+int runAutopilot(const AutopilotArguments& a, const std::string& contentDir) {
+    app::AutopilotPlan plan;
+    plan.contentDir = contentDir;
+    const auto levels = numbersOf("--levels", a.levels);
+    if (!levels) return app::kBadScript;
+    plan.levels = *levels;
+    plan.cars = {a.car};
+    if (*a.carsOption) {
+        const auto cars = numbersOf("--cars", a.cars);
+        if (!cars) return app::kBadScript;
+        plan.cars = *cars;
     }
-    bool allComplete = true;
-    for (int level = range->first; level <= range->second; ++level) {
-        const app::LevelOutcome run = app::driveLevel(contentDir, level, car, timeLimit);
-        allComplete = allComplete && run.outcome == "complete";
-        std::printf("{\"level\": %d, \"car\": %d, \"outcome\": \"%s\", \"time\": %.6f}\n",
-                    run.level, run.car, run.outcome.c_str(), run.seconds);
-        std::fflush(stdout);
-    }
-    return allComplete ? app::kRanToEnd : app::kStepFailed;
+    if (a.unlocked) plan.cars.clear();
+    plan.drive.timeLimit = a.timeLimit;
+    if (a.fullGas) plan.drive.pedals = app::Autopilot::Pedals::FullGas;
+    plan.jobs = a.jobs;
+    return app::runAutopilot(plan, std::cout, std::cerr);
 }
 
 /// Prints the notifications still to come in the store of `dataDir`, one JSON line each, by id.
@@ -125,16 +163,8 @@ int main(int argc, char** argv) {
         ->needs(levelOption);
     auto* autopilot =
         cli.add_subcommand("autopilot", "drive levels headlessly and report each outcome");
-    std::string levels = "1";
-    int autopilotCar = 1;
-    double timeLimit = 300.0;
-    autopilot->add_option("--levels", levels, "levels to drive: N or FIRST-LAST")->required();
-    autopilot->add_option("--car", autopilotCar, "the car to drive (1-based, default 1)")
-        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    autopilot->add_option("--time-limit", timeLimit, "game seconds per level before giving up")
-        ->check(CLI::PositiveNumber);
-    autopilot->add_option("--content", contentDir, "content folder (scenes, levels, cars)")
-        ->check(CLI::ExistingDirectory);
+    AutopilotArguments autopilotArguments;
+    addAutopilotOptions(*autopilot, autopilotArguments, contentDir);
     std::string feedUrl;
     auto* feedOption = cli.add_option("--feed-url", feedUrl,
                                       "address of the promotion feed (replaces the build's)");
@@ -161,7 +191,7 @@ int main(int argc, char** argv) {
         return app::kBadScript;
     }
 
-    if (autopilot->parsed()) return runAutopilot(contentDir, levels, autopilotCar, timeLimit);
+    if (autopilot->parsed()) return runAutopilot(autopilotArguments, contentDir);
     if (pending->parsed()) {
         if (notificationsDir.empty()) notificationsDir = dataDir;
         if (notificationsDir.empty())

@@ -286,26 +286,66 @@ TEST(CommandLine, TheTestCarDrivesBrakesAndReversesThroughTheDriveStep) {
     EXPECT_EQ(states[1]["player.isInAir"], false);
 }
 
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<nlohmann::json> parsed;
+    for (std::string line; std::getline(lines, line);)
+        parsed.push_back(nlohmann::json::parse(line));
+    return parsed;
+}
+
 TEST(CommandLine, TheAutopilotDrivesEachLevelAndReportsHowItWent) {
     const Output good = runProgram("autopilot --levels 1-2");
     ASSERT_EQ(good.code, 0) << good.text;
-    std::istringstream lines(good.text);
-    std::vector<nlohmann::json> runs;
-    for (std::string line; std::getline(lines, line);) runs.push_back(nlohmann::json::parse(line));
-    ASSERT_EQ(runs.size(), 2u);
+    const std::vector<nlohmann::json> runs = jsonLines(good.text);
+    ASSERT_EQ(runs.size(), 3u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(runs[static_cast<std::size_t>(i)]["level"], i + 1);
         EXPECT_EQ(runs[static_cast<std::size_t>(i)]["outcome"], "complete");
         EXPECT_GT(runs[static_cast<std::size_t>(i)]["time"].get<double>(), 7.0);  // after the intro
     }
+    EXPECT_EQ(runs[2]["summary"]["outcomes"], (nlohmann::json{{"complete", 2}}));
 
-    const Output missing = runProgram("autopilot --levels 999");
-    EXPECT_EQ(missing.code, 1);
-    EXPECT_THAT(missing.text, ::testing::HasSubstr(R"("outcome": "no level")"));
-    // Reported as the level scene leaves after its first frame, not at the time limit.
-    EXPECT_LT(nlohmann::json::parse(missing.text).at("time").get<double>(), 0.1);
-    for (const char* bad : {"3-1", "0", "a-b", "1-"})
-        EXPECT_EQ(runProgram(std::string("autopilot --levels ") + bad).code, 2) << bad;
+    for (const char* mode : {"", "--full-gas "}) {
+        const Output missing = runProgram(std::string("autopilot ") + mode + "--levels 999");
+        EXPECT_EQ(missing.code, 1) << mode;
+        EXPECT_THAT(missing.text, ::testing::HasSubstr(R"("outcome": "no level")"));
+        // Reported as the level scene leaves after its first frame, not at the time limit.
+        EXPECT_LT(nlohmann::json::parse(missing.text.substr(0, missing.text.find('\n')))
+                      .at("time")
+                      .get<double>(),
+                  0.1);
+    }
+    for (const char* bad :
+         {"--levels 3-1", "--levels 0", "--levels a-b", "--levels 1-", "--levels 1, --cars 1",
+          "--levels 1 --cars 0", "--levels 1 --cars 2-1", "--levels 1 --car 1 --cars 2",
+          "--levels 1 --cars 1 --unlocked", "--levels 1 --car 2 --unlocked"})
+        EXPECT_EQ(runProgram(std::string("autopilot ") + bad).code, 2) << bad;
+}
+
+TEST(CommandLine, TheAutopilotDrivesALevelWithEachListedOrUnlockedCar) {
+    const auto carsOf = [](const std::string& arguments) {
+        const Output out = runProgram("autopilot " + arguments);
+        EXPECT_EQ(out.code, 0) << out.text;
+        std::vector<int> cars;
+        for (const nlohmann::json& line : jsonLines(out.text))
+            if (line.contains("car")) cars.push_back(line["car"]);
+        return cars;
+    };
+    EXPECT_EQ(carsOf("--levels 2 --cars 1,3"), (std::vector<int>{1, 3}));
+    // Reaching level 2 unlocks the second car.
+    EXPECT_EQ(carsOf("--levels 2 --unlocked"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(carsOf("--levels 1 --unlocked --full-gas --time-limit 60"), (std::vector<int>{1}));
+}
+
+TEST(CommandLine, TheAutopilotsRunsSideBySideGiveTheSameLinesInTheSameOrder) {
+    const Output alone = runProgram("autopilot --levels 1-3 --cars 1,2");
+    const Output together = runProgram("autopilot --levels 1-3 --cars 1,2 --jobs 3");
+    ASSERT_EQ(alone.code, 0) << alone.text;
+    EXPECT_EQ(together.code, 0);
+    EXPECT_EQ(together.text, alone.text);
+    EXPECT_EQ(jsonLines(alone.text).size(), 7u);
+    EXPECT_EQ(runProgram("autopilot --levels 1 --jobs 0").code, 2);
 }
 
 }  // namespace
