@@ -45,7 +45,7 @@ public:
         // Before the runner joins the frame: touches age in the input step before queued steps
         // report new ones.
         engine_->service<input::Input>();
-        const StateReport report(*engine_, values_);
+        const StateReport report(*engine_, values_, script_.watch);
         TranscriptRecorder recorder(*engine_, report, out_, script_.frameTime);
         StepActions actions(*engine_, script_, recorder, failure_);
         // Before any step, so the steps before the first scene load can write it.

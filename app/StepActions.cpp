@@ -50,6 +50,7 @@ StepActions::StepActions(engine::Engine& engine, const Script& script, Transcrip
       failure_(failure),
       screenshots_(engine, script.screenWidth, script.screenHeight) {
     engine_.addSystem(*this);
+    if (script.hasStep(Step::Kind::Key)) keyboard_.emplace(engine_);
 }
 
 StepActions::~StepActions() {
@@ -117,6 +118,8 @@ void StepActions::act(const Step& step) {
         case Step::Kind::Screenshot:
             screenshot_ = &step;
             return;
+        case Step::Kind::Key:
+            return keyboard_->send(step.text, step.keyDown);
         default:
             return;
     }

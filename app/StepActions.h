@@ -6,6 +6,7 @@
 
 #include "Autopilot.h"
 #include "Failure.h"
+#include "HeadlessKeyboard.h"
 #include "ScreenshotWriter.h"
 #include "engine/EngineSystem.h"
 
@@ -61,6 +62,8 @@ private:
     std::optional<Autopilot> autopilot_;
     const Step* screenshot_ = nullptr;
     ScreenshotWriter screenshots_;
+    /// Made only for a script with key steps, after these actions joined the frame.
+    std::optional<HeadlessKeyboard> keyboard_;
 };
 
 }  // namespace app
