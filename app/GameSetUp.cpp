@@ -1,7 +1,10 @@
 #include "GameSetUp.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "ComponentWalk.h"
 #include "analytics/Analytics.h"
 #include "animation/AnimationModule.h"
 #include "audio/Audio.h"
@@ -9,11 +12,17 @@
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/GameModule.h"
+#include "game/services/RatePopHandler.h"
+#include "game/vehicle/CarLights.h"
 #include "notifications/NotificationCenter.h"
 #include "physics/PhysicsModule.h"
 #include "physics/Rigidbody.h"
+#include "render/Camera.h"
+#include "render/Cameras.h"
 #include "render/RenderModule.h"
+#include "render/SpriteRenderer.h"
 #include "ui/UiModule.h"
+#include "vehicle/SteeringWheel.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleModule.h"
 #include "vehicle/VehicleSettings.h"
@@ -36,6 +45,72 @@ engine::StateValues::Reader ofPlayer(Read read) {
         const vehicle::VehicleController* car = e.service<vehicle::Vehicles>().player();
         return car ? json(read(*car)) : json();
     };
+}
+
+/// A value of the camera that draws, null when none does.
+template <class Read>
+engine::StateValues::Reader ofDrawingCamera(Read read) {
+    return [read](engine::Engine& e) -> json {
+        const render::Camera* camera = e.service<render::Cameras>().drawing();
+        return camera ? json(read(*camera)) : json();
+    };
+}
+
+json colour(const render::SpriteRenderer* sprite) {
+    if (!sprite) return json();
+    const engine::Color c = sprite->color();
+    return json::array({c.r, c.g, c.b});
+}
+
+/// The colour of each light sprite of the player car's lights, brake lights first, as the
+/// component lists them; null without a player car or lights on it.
+json carLightColours(engine::Engine& e) {
+    const vehicle::VehicleController* car = e.service<vehicle::Vehicles>().player();
+    if (!car) return json();
+    const game::CarLights* lights = nullptr;
+    forEachComponent(car->object(), [&lights](engine::Component& c) {
+        if (!lights) lights = dynamic_cast<const game::CarLights*>(&c);
+    });
+    if (!lights) return json();
+    json colours = json::array();
+    for (const game::CarLights::Sprites* sprites : {&lights->brakeImgs, &lights->reverseImgs})
+        for (const auto& sprite : *sprites) colours.push_back(colour(sprite.get()));
+    return colours;
+}
+
+/// How many of the rate prompt's stars show lit; null without a prompt.
+json litStars(engine::Engine&) {
+    const game::RatePopHandler* prompt = game::RatePopHandler::instance.get();
+    if (!prompt) return json();
+    return std::count_if(prompt->FillStars.begin(), prompt->FillStars.end(),
+                         [](const auto& star) { return star && star->activeInHierarchy(); });
+}
+
+void describeViewValues(engine::StateValues& values) {
+    values.add("camera.drawing", ofDrawingCamera([](const render::Camera& camera) {
+                   return camera.object().path();
+               }));
+    values.add("camera.fieldOfView",
+               ofDrawingCamera([](const render::Camera& camera) { return camera.fieldOfView(); }));
+    values.add("camera.position", ofDrawingCamera([](const render::Camera& camera) {
+                   return vector3(camera.transform().position());
+               }));
+    values.add("camera.euler", ofDrawingCamera([](const render::Camera& camera) {
+                   return vector3(camera.transform().localEulerAngles());
+               }));
+    values.add("player.angularVelocity", ofPlayer([](const vehicle::VehicleController& car) {
+                   return car.body() ? vector3(car.body()->angularVelocity()) : json();
+               }));
+    values.add("player.euler", ofPlayer([](const vehicle::VehicleController& car) {
+                   return vector3(car.transform().localEulerAngles());
+               }));
+    values.add("CarLights.colours", carLightColours);
+    values.add("RatePopHandler.litStars", litStars);
+    // The angle the wheel turns its picture to, in degrees clockwise.
+    values.add("SteeringWheel.angle", [](engine::Engine& e) -> json {
+        const vehicle::SteeringWheel* wheel = e.findComponent<vehicle::SteeringWheel>();
+        return wheel ? json(wheel->angle()) : json();
+    });
 }
 
 json pendingNotifications(engine::Engine& e) {
@@ -83,6 +158,7 @@ void installEverything(engine::Engine& engine, engine::StateValues& values) {
     vehicle::installVehicle(engine);
     animation::installAnimation(engine);
     describePlatformValues(values);
+    describeViewValues(values);
     game::installGame(engine, values);
 }
 

@@ -1,8 +1,11 @@
 #include "Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+
+#include "HeadlessKeyboard.h"
 
 namespace app {
 
@@ -116,6 +119,30 @@ void parseAds(const json& a, const std::string& where, Step& step) {
         step.adsPlayFrames = frameCount(a["play_frames"], where + " play_frames");
 }
 
+/// One key by the name the window gives it, pressed (true) or released (false).
+void parseKey(const json& k, const std::string& where, Step& step) {
+    if (!k.is_object() || k.size() != 1) fail(where + ": key must be {\"NAME\": true|false}");
+    step.text = k.begin().key();
+    if (!HeadlessKeyboard::isWindowName(step.text))
+        fail(where + ": unknown key '" + step.text +
+             "'; keys go by the window's names, in lower case: \"up\", \"w\", \"escape\", "
+             "\"return\"...");
+    if (!k.begin().value().is_boolean())
+        fail(where + ": key '" + step.text + "' must be true (pressed) or false (released)");
+    step.keyDown = k.begin().value().get<bool>();
+}
+
+std::vector<std::string> watchList(const json& list) {
+    if (!list.is_array()) fail("watch: expected a list of object paths");
+    std::vector<std::string> paths;
+    for (const json& path : list) {
+        if (!path.is_string() || path.get_ref<const std::string&>().empty())
+            fail("watch: every entry must be an object path");
+        paths.push_back(path.get<std::string>());
+    }
+    return paths;
+}
+
 Step parseStep(const json& s, int number) {
     const std::string where = "step " + std::to_string(number);
     if (!s.is_object() || s.empty()) fail(where + ": a step must be a JSON object");
@@ -211,6 +238,10 @@ Step parseStep(const json& s, int number) {
             fail(where + ": screenshot must name a PNG file");
         step.kind = Step::Kind::Screenshot;
         step.text = s["screenshot"].get<std::string>();
+    } else if (s.contains("key")) {
+        onlyKeys(s, {"key"}, where);
+        step.kind = Step::Kind::Key;
+        parseKey(s["key"], where, step);
     } else if (s.contains("snapshot")) {
         onlyKeys(s, {"snapshot"}, where);
         if (!s["snapshot"].is_boolean() || !s["snapshot"].get<bool>())
@@ -254,8 +285,15 @@ std::string Step::describe() const {
             return "ads";
         case Kind::Screenshot:
             return "screenshot \"" + text + "\"";
+        case Kind::Key:
+            return "key \"" + text + "\"";
     }
     return "step";
+}
+
+bool Script::hasStep(Step::Kind kind) const {
+    return std::any_of(steps.begin(), steps.end(),
+                       [kind](const Step& step) { return step.kind == kind; });
 }
 
 Script parseScript(const std::string& source) {
@@ -266,7 +304,7 @@ Script parseScript(const std::string& source) {
         fail(std::string("malformed JSON: ") + e.what());
     }
     if (!root.is_object()) fail("a script must be a JSON object");
-    onlyKeys(root, {"frame_time", "scene", "seed", "clock", "screen", "steps"}, "script");
+    onlyKeys(root, {"frame_time", "scene", "seed", "clock", "screen", "watch", "steps"}, "script");
 
     Script script;
     if (root.contains("frame_time")) {
@@ -296,6 +334,7 @@ Script parseScript(const std::string& source) {
         script.screenWidth = screen[0].get<int>();
         script.screenHeight = screen[1].get<int>();
     }
+    if (root.contains("watch")) script.watch = watchList(root["watch"]);
     if (root.contains("steps")) {
         if (!root["steps"].is_array()) fail("steps: expected an array");
         int number = 0;

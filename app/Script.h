@@ -35,14 +35,16 @@ struct Step {
         Drive,
         Autodrive,
         Ads,
-        Screenshot
+        Screenshot,
+        Key
     };
 
     Kind kind = Kind::Frames;
     int number = 0;  ///< 1-based position in the script, for messages
     long long frames = 0;
     double seconds = 0.0;
-    /// until_log line, until_scene name, until_value key, press/call target, screenshot file
+    /// until_log line, until_scene name, until_value key, press/call target, screenshot file,
+    /// key name
     std::string text;
     int count = 1;
     double timeout = 60.0;              ///< real seconds
@@ -54,6 +56,7 @@ struct Step {
     float brake = 0.0f;
     float steer = 0.0f;
     bool autodrive = false;  ///< autodrive: on or off
+    bool keyDown = false;    ///< key: pressed or released
     /// ads: the keys the step gives; the others keep their values.
     std::optional<bool> adsAvailable;
     std::optional<ads::AdOutcome> adsOutcome;
@@ -75,7 +78,11 @@ struct Script {
     engine::PlatformClock::LocalTime clock = *engine::PlatformClock::parse("2024-01-01T00:00:00");
     int screenWidth = 1280;
     int screenHeight = 720;
+    /// Object paths whose poses every state line reports; none: no "objects" in state lines.
+    std::optional<std::vector<std::string>> watch;
     std::vector<Step> steps;
+
+    bool hasStep(Step::Kind kind) const;
 };
 
 /// Parses and checks a scenario script; throws ScriptError with the reason.

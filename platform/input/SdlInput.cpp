@@ -16,13 +16,6 @@ bool isOver(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
 }
 
-std::string keyName(SDL_Keycode code) {
-    std::string name = SDL_GetKeyName(code);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
-}
-
 }  // namespace
 
 SdlInput::SdlInput(engine::Engine& engine, int windowWidth, int windowHeight)
@@ -36,6 +29,13 @@ SdlInput::SdlInput(engine::Engine& engine, int windowWidth, int windowHeight)
 
 SdlInput::~SdlInput() {
     engine_.removeSystem(*this);
+}
+
+std::string SdlInput::keyName(std::int32_t keycode) {
+    std::string name = SDL_GetKeyName(keycode);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
 }
 
 void SdlInput::handle(const SDL_Event& event) {

@@ -50,6 +50,9 @@ public:
     /// Takes one event of the window.
     void handle(const SDL_Event& event);
 
+    /// The name a key goes by, from its SDL keycode: SDL's name in lower case ("" for none).
+    static std::string keyName(std::int32_t keycode);
+
     void input() override;
 
 private:

@@ -193,7 +193,7 @@ TEST(CommandLine, StateCarriesTheCrossSceneValuesAndTheListenerVolume) {
     EXPECT_THAT(
         out.text,
         ::testing::HasSubstr(
-            R"("player.direction": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard")"));
+            R"("player.angularVelocity": null, "player.direction": null, "player.euler": null, "player.isInAir": null, "player.position": null, "player.velocity": null, "vehicle.controllerType": "Keyboard")"));
 }
 
 TEST(CommandLine, TouchesAreHitTestedAgainstTheUiLikeRealOnes) {

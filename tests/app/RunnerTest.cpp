@@ -1,9 +1,10 @@
 // The headless runner's contract: transcript lines and their numbers, step queuing, the waits,
-// press and call, the store, exit codes and determinism.
+// press and call, the store, watched objects, key steps, exit codes and determinism.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include "engine/FieldVisitor.h"
 #include "engine/PressControl.h"
 #include "engine/StateValues.h"
+#include "input/Input.h"
 #include "store/KeyValueStore.h"
 
 namespace {
@@ -28,6 +30,13 @@ public:
     void Say() { engine::log("say"); }
     void Go(std::string scene) { engine().loadScene(scene); }
     void Hold(engine::SceneObject* held) { engine::log("holding " + held->name()); }
+    /// Shows a copy of a hidden template beside it, as a level is copied, raised to tell it apart.
+    void Copy(engine::SceneObject* original) {
+        engine::SceneObject& copy = engine().instantiate(*original, original->parent());
+        copy.transform().setLocalPosition({0, 7, 0});
+        copy.setActive(true);
+    }
+    void Remove(engine::SceneObject* object) { engine().destroy(*object); }
     engine::Sequence Wait(double seconds) {
         co_await engine::seconds(seconds);
         engine::log("waited");
@@ -52,6 +61,23 @@ public:
 };
 
 class Canvas : public engine::Component {};
+
+/// Logs each change of a few keys as the game reads them in its every-frame step.
+class KeyReader : public engine::Component {
+public:
+    void onUpdate() override {
+        const auto& keys = engine().service<input::Input>();
+        for (auto& [name, down] : held_) {
+            if (keys.key(name) == down) continue;
+            down = !down;
+            engine::log(name + (down ? " down" : " up"));
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, bool>> held_{
+        {"up", false}, {"escape", false}, {"left shift", false}};
+};
 
 class TestButton : public engine::Component, public engine::PressControl {
 public:
@@ -80,9 +106,12 @@ void setUp(engine::Engine& e, engine::StateValues& values) {
         .operation("Say", &Counter::Say)
         .operation("Go", &Counter::Go)
         .operation("Hold", &Counter::Hold)
+        .operation("Copy", &Counter::Copy)
+        .operation("Remove", &Counter::Remove)
         .operation("Wait", &Counter::Wait);
     e.registry().add<Ticker>("Ticker");
     e.registry().add<Canvas>("Canvas");
+    e.registry().add<KeyReader>("KeyReader");
     e.registry().add<TestButton>("TestButton");
     values.add("Counter.count", [](engine::Engine& en) -> json {
         auto* c = en.findComponent<Counter>();
@@ -109,6 +138,12 @@ struct Result {
         return -1;
     }
     const json& finalState() const { return lines.back()["state"]; }
+    std::vector<json> states() const {
+        std::vector<json> out;
+        for (const auto& l : lines)
+            if (l.contains("state")) out.push_back(l["state"]);
+        return out;
+    }
 };
 
 app::RunnerOptions testOptions() {
@@ -267,6 +302,18 @@ TEST(Runner, BadScriptsAndBadContentExitTwo) {
         R"({"steps": [{"store": {"k": 2147483648}}]})",
         R"({"steps": [{"store": 5}]})",
         R"({"steps": [{"store": {"k": 1}, "frames": 1}]})",
+        // A watch is a list of object paths.
+        R"({"watch": "Rig"})",
+        R"({"watch": ["Rig", 3]})",
+        R"({"watch": [""]})",
+        // One key by the window's name of it, pressed or released.
+        R"({"steps": [{"key": {"up": 1}}]})",
+        R"({"steps": [{"key": {"Up": true}}]})",
+        R"({"steps": [{"key": {"nosuchkey": true}}]})",
+        R"({"steps": [{"key": {"up": true, "down": true}}]})",
+        R"({"steps": [{"key": {}}]})",
+        R"({"steps": [{"key": "up"}]})",
+        R"({"steps": [{"key": {"up": true}, "frames": 1}]})",
     };
     for (const std::string& text : bad) {
         std::ostringstream out, err;
@@ -296,6 +343,84 @@ TEST(Runner, SameScriptGivesTheSameTranscriptByteForByte) {
     const Result b = run(s);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.text, b.text);
+}
+
+json watching(json watch, json steps) {
+    return {{"scene", "runner_watch"}, {"watch", std::move(watch)}, {"steps", std::move(steps)}};
+}
+
+void expectNear(const json& actual, const std::vector<double>& expected) {
+    ASSERT_TRUE(actual.is_array() && actual.size() == expected.size()) << actual;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i].get<double>(), expected[i], 1e-4) << actual;
+}
+
+TEST(RunnerWatch, EveryStateLineReportsEachWatchedPathInTheOrderWatched) {
+    const Result r =
+        run(watching({"Rig/Arm", "Nowhere", "Rig"}, {{{"snapshot", true}}, {{"frames", 1}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Before the scene loads nothing has those paths.
+    EXPECT_EQ(r.states().front()["objects"],
+              json({{"Rig/Arm", nullptr}, {"Nowhere", nullptr}, {"Rig", nullptr}}));
+    const json& arm = r.finalState()["objects"]["Rig/Arm"];
+    EXPECT_EQ(arm["active"], true);
+    expectNear(arm["position"], {12, 0, 0});  // world: the rig's turn and scale apply
+    expectNear(arm["euler"], {0, 0, 30});     // local
+    expectNear(arm["scale"], {1, 3, 1});      // local
+    EXPECT_THAT(r.text,
+                ::testing::HasSubstr(
+                    R"("shown": [], "objects": {"Rig/Arm": {"active": true, "position": [)"));
+    EXPECT_THAT(r.text, ::testing::HasSubstr(R"(, "Nowhere": null, "Rig": {"active": true, )"));
+}
+
+TEST(RunnerWatch, ACopiedTemplateIsFoundByItsCopysPathAndADestroyedObjectReadsNull) {
+    const json copy = {{"call", "Counter.Copy"}, {"args", {{{"object", "Levels/Level1"}}}}};
+    const json remove = {{"call", "Counter.Remove"}, {"args", {{{"object", "Rig/Arm"}}}}};
+    const Result r =
+        run(watching({"Levels/Level1", "Levels/Level1/Gate", "Gate", "Rig/Arm"},
+                     {{{"frames", 1}}, {{"snapshot", true}}, copy, remove, {{"frames", 1}}}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json before = r.states().front()["objects"];
+    EXPECT_EQ(before["Levels/Level1"]["active"], false);  // the template, kept hidden
+    expectNear(before["Levels/Level1/Gate"]["position"], {0, 0, 5});
+    const json& after = r.finalState()["objects"];
+    EXPECT_EQ(after["Levels/Level1"]["active"], true);
+    EXPECT_EQ(after["Levels/Level1/Gate"]["active"], true);
+    expectNear(after["Levels/Level1/Gate"]["position"], {0, 7, 5});
+    EXPECT_EQ(after["Gate"], after["Levels/Level1/Gate"]);  // by a bare name as well
+    EXPECT_TRUE(after["Rig/Arm"].is_null());
+}
+
+TEST(RunnerWatch, OnlyAScriptWithAWatchKeyReportsObjects) {
+    EXPECT_FALSE(run(script({{{"frames", 1}}})).finalState().contains("objects"));
+    EXPECT_EQ(run(watching(json::array(), {{{"frames", 1}}})).finalState()["objects"],
+              json::object());
+}
+
+TEST(RunnerKeys, AKeyStepIsAWindowKeyEventTakenInTheInputStepAndHeldUntilReleased) {
+    const Result r = run(watching(json::array(), {
+                                                     {{"key", {{"up", true}}}},  // seen in frame 1
+                                                     {{"frames", 2}},
+                                                     // A repeat of a held key changes nothing.
+                                                     {{"key", {{"up", true}}}},
+                                                     {{"key", {{"left shift", true}}}},
+                                                     {{"frames", 2}},
+                                                     {{"key", {{"up", false}}}},
+                                                     // Released in the same frame: still held
+                                                     // for one, as from the window.
+                                                     {{"key", {{"escape", true}}}},
+                                                     {{"key", {{"escape", false}}}},
+                                                     {{"frames", 3}},
+                                                 }));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<long long, std::string>> changes;
+    for (const json& line : r.lines)
+        if (line.contains("log")) changes.emplace_back(line["frame"], line["log"]);
+    EXPECT_EQ(changes, (std::vector<std::pair<long long, std::string>>{{1, "up down"},
+                                                                       {3, "left shift down"},
+                                                                       {5, "up up"},
+                                                                       {5, "escape down"},
+                                                                       {6, "escape up"}}));
 }
 
 /// Logs what the store holds when its scene is created, and where the store keeps it.
