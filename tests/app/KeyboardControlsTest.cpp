@@ -1,5 +1,6 @@
 // The keyboard in the window: arrow keys hold the on-screen pedals, Escape pauses and resumes,
-// Enter presses the page's main button — on the game's own level scene.
+// Enter presses the page's main button — on the game's own level scene, where keys and taps
+// reach the same page: the one drawn on top.
 #include <gtest/gtest.h>
 
 #include "GameSetUp.h"
@@ -10,7 +11,11 @@
 #include "game/menu/MenuLoading.h"
 #include "game/menu/lvlSelection.h"
 #include "game/play/GameController.h"
+#include "game/play/failwatch.h"
 #include "input/Input.h"
+#include "ui/Button.h"
+#include "ui/PointerRouter.h"
+#include "ui/RectTransform.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/Vehicles.h"
 
@@ -52,6 +57,24 @@ protected:
         return page && page->activeInHierarchy();
     }
 
+    static engine::Vec2 middleOf(const engine::SceneObject& element) {
+        return element.getComponent<ui::RectTransform>()->screenRect().center();
+    }
+    /// A finger's tap on the middle of `element`, routed to whatever is on top there.
+    void tap(const engine::SceneObject& element) {
+        auto& router = engine_.service<ui::PointerRouter>();
+        router.pointerDown(1, middleOf(element));
+        router.pointerUp(1, middleOf(element));
+    }
+    /// What a finger put down on the middle of `element` would press; the press is called off.
+    engine::Component* pressedAt(const engine::SceneObject& element) {
+        auto& router = engine_.service<ui::PointerRouter>();
+        router.pointerDown(1, middleOf(element));
+        engine::Component* handler = router.holder(1);
+        router.pointerCancel(1);
+        return handler;
+    }
+
     engine::Engine engine_;
     engine::StateValues values_;
     app::KeyboardControls keyboard_{engine_};
@@ -85,6 +108,42 @@ TEST_F(Keyboard, EscapePausesAndResumesAndEnterDismissesTheHelp) {
     key("escape", false);
     key("escape", true);
     EXPECT_FALSE(shown(level->pausePage));
+    EXPECT_EQ(engine_.timeScale(), 1.0);
+}
+
+TEST_F(Keyboard, ThePauseAndSettingsPagesStandOverTheContinueOfferForTapsAndKeys) {
+    playLevel(2);
+    GameController* level = GameController::Instance();
+    ASSERT_TRUE(level);
+    level->start(level->ShowPreLevelFailPage(0.0f));
+    frames(1);
+    ASSERT_TRUE(shown(level->preLevelFailPage));
+    game::failwatch& offer = *game::failwatch::mee;
+    engine::SceneObject& accept = *level->preLevelFailPage->find("Continue");
+
+    tap(*level->pauseBtn);
+    EXPECT_TRUE(shown(level->pausePage)) << "the offer swallowed the tap on the pause button";
+    EXPECT_EQ(engine_.timeScale(), 0.0);
+    EXPECT_NE(pressedAt(accept), accept.getComponent<ui::Button>()) << "not under the page";
+    tap(*level->pausePage->find("Resume"));
+    EXPECT_FALSE(shown(level->pausePage));
+    EXPECT_TRUE(shown(level->preLevelFailPage));
+
+    tap(*level->settingsBtn);
+    EXPECT_TRUE(shown(level->settingspage));
+    key("return", true);  // the settings page's resume, not the offer's continue under it
+    key("return", false);
+    EXPECT_FALSE(shown(level->settingspage));
+    EXPECT_FALSE(offer.resumegame);
+
+    key("escape", true);
+    key("escape", false);
+    EXPECT_TRUE(shown(level->pausePage));
+    key("return", true);
+    key("return", false);
+    EXPECT_FALSE(shown(level->pausePage));
+    EXPECT_TRUE(shown(level->preLevelFailPage));
+    EXPECT_FALSE(offer.resumegame);
     EXPECT_EQ(engine_.timeScale(), 1.0);
 }
 
