@@ -1,7 +1,8 @@
 // What the player sees, drawn by the window build's renderer from the game's own content and
 // compared with reference pictures: the garage, the level grid with its locks, a level in its
-// intro and while driving, the complete and fail pages, the continue offer and the settings page
-// over it, the promotion page, the rate prompt and the page of a rewarded ad.
+// intro, paused as its last fade ends and while driving, the complete and fail pages, the continue
+// offer and the settings page over it, the promotion page, the rate prompt and the page of a
+// rewarded ad.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -109,6 +110,15 @@ std::vector<Screen> screens() {
         {"level_grid", 0, grid},
         {"promotion", 0, json::array({until("XMLMenu._closemenuadbutton", true, 10)})},
         {"intro", 3, json::array({{{"seconds", 1.0}}})},
+        // A tap on the pause button just after it shows, while the intro's last fade is at its
+        // darkest: the pause page stands whole over the fade that the pause has frozen.
+        {"pause_in_fade", 3,
+         json::array({{{"frames", 415}},
+                      {{"touch", {{{"id", 1}, {"x", 40}, {"y", 295}, {"phase", "began"}}}}},
+                      {{"frames", 1}},
+                      {{"touch", {{{"id", 1}, {"x", 40}, {"y", 295}, {"phase", "ended"}}}}},
+                      until("GameController.pausePage", true, 1),
+                      {{"frames", 30}}})},
         {"driving", 3,
          json::array({{{"autodrive", true}},
                       until("GameController.IsGameStarted", true, 20),

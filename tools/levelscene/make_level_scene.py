@@ -177,7 +177,11 @@ def canvas():
         text("Timer", "0:00", 40, offset=(540, 310), box=(180, 70)),
         {"name": "Coins", "components": [rect((200, 70), (-540, 310))],
          "children": [text("Count", " 0", 40, box=(200, 70))]},
-        intro, help_page,
+        intro,
+        # The fades darken the world and the chrome under every page: a page opened while one
+        # runs is seen whole, also when the pause freezes the fade's game time.
+        fader("ScreenFader"), fader("ScreenFader2"),
+        help_page,
         {"name": "Chnacepopup", "active": False, "components": [
             rect((600, 100), (0, 150)), image((0, 0, 0, 0.6))],
          "children": [text("Text", "回到存档点…", 40, box=(600, 100))]},
@@ -191,7 +195,6 @@ def canvas():
         button("SettingsButton", "设置", (-420, 230), box=(120, 70),
                calls=["GameController.ShowSettingsPage"]),
         pause, settings,
-        fader("ScreenFader"), fader("ScreenFader2"),
     ]
     return {"name": "Canvas", "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 1}],
