@@ -72,7 +72,11 @@ void StuntVehicleHooks::playLandingSound(vehicle::VehicleController& car) {
 }
 
 bool StuntVehicleHooks::inputStep(vehicle::VehicleController&) {
-    return !levelComplete();
+    // The one way in for keys, pads, touches and the headless drive: in a level, nothing moves
+    // the car before it starts (the intro, level 1's help) or after its finish.
+    const GameController* controller = GameController::Instance();
+    if (!controller) return true;
+    return GameController::IsGameStarted && !controller->isLevelComplete;
 }
 
 bool StuntVehicleHooks::onScreenControlsStep(vehicle::OnScreenControls&) {

@@ -13,6 +13,7 @@
 #include "game/play/GameController.h"
 #include "game/play/failwatch.h"
 #include "input/Input.h"
+#include "physics/Rigidbody.h"
 #include "ui/Button.h"
 #include "ui/PointerRouter.h"
 #include "ui/RectTransform.h"
@@ -38,10 +39,13 @@ protected:
 
     /// Level `level` with car 1, run past its intro.
     void playLevel(int level) {
+        enterLevel(level);
+        frames(7.5 * 60);
+    }
+    void enterLevel(int level) {
         game::lvlSelection::lvnum = level;
         game::lvlSelection::carNum = 1;
         engine_.startScene(game::MenuLoading::IngameScene);
-        frames(7.5 * 60);
     }
 
     void frames(double n) {
@@ -145,6 +149,34 @@ TEST_F(Keyboard, ThePauseAndSettingsPagesStandOverTheContinueOfferForTapsAndKeys
     EXPECT_TRUE(shown(level->preLevelFailPage));
     EXPECT_FALSE(offer.resumegame);
     EXPECT_EQ(engine_.timeScale(), 1.0);
+}
+
+TEST_F(Keyboard, NoKeyOrDriveMovesTheCarBeforeTheLevelHasStarted) {
+    struct Case {
+        int level;
+        bool byKeys;  // else the headless runner's drive
+    };
+    // Level 2 starts as its intro ends; level 1 only once its help is dismissed.
+    for (const Case c : {Case{2, true}, Case{1, false}}) {
+        enterLevel(c.level);
+        frames(1);
+        auto& vehicles = engine_.service<vehicle::Vehicles>();
+        const auto speed = [&] { return glm::length(vehicles.player()->body()->velocity()); };
+        if (c.byKeys) engine_.service<input::Input>().setKey("up", true);
+        if (!c.byKeys) vehicles.drive(1, 0, 0);
+        frames(3 * 60);
+        EXPECT_LT(speed(), 0.5f) << "level " << c.level << " at 3 s into its intro";
+        frames(4.5 * 60);
+        GameController* level = GameController::Instance();
+        if (c.level == 1) {
+            EXPECT_LT(speed(), 0.5f) << "level 1 with its help up";
+            level->HideHelp();
+        }
+        frames(60);
+        EXPECT_GT(speed(), 3.0f) << "level " << c.level << " a second after it started";
+        engine_.service<input::Input>().setKey("up", false);
+        vehicles.stopDriving();
+    }
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ protected:
                 set->push_back(&s.addComponent<render::SpriteRenderer>());
                 s.setActive(false);
             }
+        GameController::IsGameStarted = true;  // driven in a level that has started
         steps(1);
     }
     engine::Color colour() { return lights_->lightRenderer->material()->color(); }
