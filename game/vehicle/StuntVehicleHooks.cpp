@@ -43,7 +43,8 @@ void StuntVehicleHooks::groundContactStep(vehicle::VehicleController& car) {
         RotateStraight(car);
         return;
     }
-    if (car.isInAir) playLandingSound(car);
+    // A car just shown comes down onto the ground as it is set in place: no landing.
+    if (car.isInAir && !car.settling()) playLandingSound(car);
     car.isInAir = false;
 }
 
