@@ -18,11 +18,12 @@ namespace {
 /// Escape: leave what is open over the game, else pause.
 constexpr std::array kEscapeOperations{"GameController.ResumeClick", "RatePopHandler.Close",
                                        "GameController.ShowPausePage"};
-/// Enter: the main button of each page, the first one up.
+/// Enter: the main button of each page, the first one up. The pause and settings pages stand
+/// over every other page of a level, so their resume comes first.
 constexpr std::array kEnterOperations{
-    "GameController.NextClick",  "failwatch.CountinueSuccess", "GameController.ResumeClick",
-    "GameController.RetryClick", "GameController.HideHelp",    "RatePopHandler.RateClick",
-    "XMLMenu.closemenuad",       "lvlSelection.OpenLvlPage",   "lvlSelection.PlayBtn"};
+    "GameController.ResumeClick", "GameController.NextClick", "failwatch.CountinueSuccess",
+    "GameController.RetryClick",  "GameController.HideHelp",  "RatePopHandler.RateClick",
+    "XMLMenu.closemenuad",        "lvlSelection.OpenLvlPage", "lvlSelection.PlayBtn"};
 
 /// The shown, interactable control bound to `operation`, or none.
 engine::PressControl* controlFor(const engine::Engine& engine, std::string_view operation) {

@@ -57,6 +57,12 @@ void failwatch::CountinueSuccess() {
     if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
 }
 
+void failwatch::continueNotPaid() {
+    resumegame = false;
+    CanMakeFail = true;
+    CallFail();
+}
+
 void failwatch::gameresume() {
     resumegame = false;
     CarHandler::Infaill = false;

@@ -35,6 +35,9 @@ public:
     void CountinueSuccess();
     /// The payout: obstacles count again and the car is put back at the save point.
     void gameresume();
+    /// The ad for the continue could not be shown or closed unpaid: the offer ends as if the
+    /// player had said no thanks, and no later reward puts the failed car back.
+    void continueNotPaid();
 
 private:
     /// The offer has already ended in a fail.

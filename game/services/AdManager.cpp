@@ -1,5 +1,7 @@
 #include "game/services/AdManager.h"
 
+#include <algorithm>
+
 #include "ads/AdNetwork.h"
 #include "ads/AdRequest.h"
 #include "ads/Reward.h"
@@ -52,12 +54,23 @@ void AdManager::onCreate() {
     engine().keepAcrossLoads(object());
     const int draw = engine().random().range(0, kUnitIdDraws);
     if (draw == kAltDrawA || draw == kAltDrawB) _rewardedUnitId = _rewardedUnitIdAlt;
-    engine().service<ads::AdNetwork>().initialize([](const ads::InitializationStatus&) {});
+    auto& network = engine().service<ads::AdNetwork>();
+    network.initialize([](const ads::InitializationStatus&) {});
+    networkListener_ = network.addListener([self = engine::Ref<AdManager>(this)](ads::AdEvent e) {
+        AdManager* service = self.get();
+        if (service && e == ads::AdEvent::Closed) service->OnRewardedNotPaid();
+    });
     RequestRewarded();
 }
 
+void AdManager::onDestroy() {
+    if (networkListener_) engine().service<ads::AdNetwork>().removeListener(networkListener_);
+}
+
 void AdManager::ShowRewarded() {
-    if (!_rewardedAd || !_rewardedAd->isLoaded()) return;
+    if (!_rewardedAd || !_rewardedAd->isLoaded()) return OnRewardedNotPaid();
+    // The network fills again: a later failed load waits the shortest time.
+    nextRetry_ = kFirstRetry;
     _rewardedAd->show();
     RequestRewarded();
 }
@@ -72,7 +85,22 @@ void AdManager::RequestRewarded() {
             if (AdManager* service = self.get()) service->OnRewardedEarned(*sent, reward);
         });
     });
+    const ads::RewardedAd* requested = _rewardedAd.get();
+    _rewardedAd->onAdFailedToLoad([self = engine::Ref<AdManager>(this), requested] {
+        AdManager* service = self.get();
+        if (service && service->_rewardedAd.get() == requested) service->retryAfterFailedLoad();
+    });
     _rewardedAd->load(BuildAdRequest());
+}
+
+void AdManager::retryAfterFailedLoad() {
+    start(requestRewardedAfter(nextRetry_));
+    nextRetry_ = std::min(nextRetry_ * 2.0, kLongestRetry);
+}
+
+engine::Sequence AdManager::requestRewardedAfter(double realSeconds) {
+    co_await engine::realSeconds(realSeconds);
+    RequestRewarded();
 }
 
 void AdManager::OnRewardedEarned(const ads::RewardedAd&, const ads::Reward&) {
@@ -80,6 +108,11 @@ void AdManager::OnRewardedEarned(const ads::RewardedAd&, const ads::Reward&) {
     if (controller && controller->skiplvlbool) controller->skiplvlvideosuss();
     failwatch* popup = failwatch::mee.get();
     if (popup && popup->resumegame) popup->gameresume();
+}
+
+void AdManager::OnRewardedNotPaid() {
+    failwatch* popup = failwatch::mee.get();
+    if (popup && popup->resumegame) popup->continueNotPaid();
 }
 
 ads::AdRequest AdManager::BuildAdRequest() const {

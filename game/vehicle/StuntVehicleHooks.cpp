@@ -43,7 +43,8 @@ void StuntVehicleHooks::groundContactStep(vehicle::VehicleController& car) {
         RotateStraight(car);
         return;
     }
-    if (car.isInAir) playLandingSound(car);
+    // A car just shown comes down onto the ground as it is set in place: no landing.
+    if (car.isInAir && !car.settling()) playLandingSound(car);
     car.isInAir = false;
 }
 
@@ -72,7 +73,11 @@ void StuntVehicleHooks::playLandingSound(vehicle::VehicleController& car) {
 }
 
 bool StuntVehicleHooks::inputStep(vehicle::VehicleController&) {
-    return !levelComplete();
+    // The one way in for keys, pads, touches and the headless drive: in a level, nothing moves
+    // the car before it starts (the intro, level 1's help) or after its finish.
+    const GameController* controller = GameController::Instance();
+    if (!controller) return true;
+    return GameController::IsGameStarted && !controller->isLevelComplete;
 }
 
 bool StuntVehicleHooks::onScreenControlsStep(vehicle::OnScreenControls&) {

@@ -5,10 +5,11 @@
 namespace game {
 
 /// The game's stunt rules inside the vehicle controller and its camera: the coasting
-/// slow-down, air detection with the slow nose-down pitch and the landing sound, no player
-/// input and no on-screen control updates after the finish, the camera's field-of-view hold,
-/// and the orbit gate of the touch area. With no level controller the level counts as neither
-/// started nor complete.
+/// slow-down, air detection with the slow nose-down pitch and the landing sound (none for the
+/// touch-down of a car just shown), no player input before the level starts or after the
+/// finish, no on-screen control updates after the finish, the camera's field-of-view hold, and
+/// the orbit gate of the touch area. With no level controller the level counts as neither
+/// started nor complete, and player input is read.
 class StuntVehicleHooks : public vehicle::VehicleHooks {
 public:
     float wheelMotorStep(vehicle::VehicleController& car, std::size_t wheelIndex,

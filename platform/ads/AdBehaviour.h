@@ -20,10 +20,10 @@ inline constexpr std::array<std::pair<std::string_view, AdOutcome>, 2> kAdOutcom
 /// The local network's behaviour, service-wide. A load or show takes the behaviour in force when
 /// it starts. Frame counts are frames of the engine's loop.
 struct AdBehaviour {
-    /// Without fill a load never completes loaded.
+    /// Without fill a load fails instead of completing loaded.
     bool available = true;
     AdOutcome outcome = AdOutcome::Watched;
-    /// A load begun in frame N completes in frame N + loadFrames, after the
+    /// A load begun in frame N completes (or fails) in frame N + loadFrames, after the
     /// every-frame steps (0: at once).
     int loadFrames = 1;
     /// A show begun in frame N ends in frame N + playFrames (at the earliest the next frame), after

@@ -43,13 +43,15 @@ void AdNetwork::advanceTimed(double, double) {
 }
 
 void AdNetwork::beginLoad(const std::shared_ptr<RewardedAd>& ad) {
-    if (!behaviour_.available) return;
-    if (behaviour_.loadFrames <= 0) {
-        ad->loaded_ = true;
+    if (behaviour_.loadFrames > 0) {
+        const auto frames = static_cast<std::uint64_t>(behaviour_.loadFrames);
+        loads_.push_back({ad, engine_.frameCount() + frames, behaviour_.available});
         return;
     }
-    loads_.push_back(
-        {ad, engine_.frameCount() + static_cast<std::uint64_t>(behaviour_.loadFrames)});
+    if (behaviour_.available)
+        ad->loaded_ = true;
+    else
+        ad->failLoad();
 }
 
 void AdNetwork::beginShow(const std::shared_ptr<RewardedAd>& ad) {
@@ -65,11 +67,19 @@ void AdNetwork::beginShow(const std::shared_ptr<RewardedAd>& ad) {
 
 void AdNetwork::completeLoads() {
     const std::uint64_t now = engine_.frameCount();
-    std::erase_if(loads_, [now](const Load& load) {
+    std::vector<std::shared_ptr<RewardedAd>> failed;
+    std::erase_if(loads_, [&](const Load& load) {
         if (load.dueFrame > now) return false;
-        if (auto ad = load.ad.lock()) ad->loaded_ = true;
+        if (auto ad = load.ad.lock()) {
+            if (load.filled)
+                ad->loaded_ = true;
+            else
+                failed.push_back(std::move(ad));
+        }
         return true;
     });
+    // Told once the list is settled: a handler may start another load.
+    for (const auto& ad : failed) ad->failLoad();
 }
 
 void AdNetwork::endPlays() {

@@ -71,6 +71,7 @@ private:
     struct Load {
         std::weak_ptr<RewardedAd> ad;
         std::uint64_t dueFrame;
+        bool filled;
     };
     struct Play {
         std::shared_ptr<RewardedAd> ad;

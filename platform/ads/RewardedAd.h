@@ -20,6 +20,8 @@ public:
     /// Runs on the network's own thread, never on the main thread: a handler may only hand
     /// work over (engine::postToMainThread), not touch game state.
     using EarnedRewardHandler = std::function<void(const RewardedAd& sender, const Reward& reward)>;
+    /// Runs on the main thread when a load ends without an ad.
+    using FailedToLoadHandler = std::function<void()>;
 
     RewardedAd(AdNetwork& network, std::string unitId);
 
@@ -27,6 +29,8 @@ public:
     /// Subscribe before showing (main thread).
     void onUserEarnedReward(EarnedRewardHandler handler);
     const std::vector<EarnedRewardHandler>& earnedRewardHandlers() const { return handlers_; }
+    /// Subscribe before loading (main thread).
+    void onAdFailedToLoad(FailedToLoadHandler handler);
 
     void load(const AdRequest& request);
     bool isLoaded() const { return loaded_; }
@@ -38,9 +42,12 @@ public:
 private:
     friend class AdNetwork;
 
+    void failLoad();
+
     AdNetwork& network_;
     std::string unitId_;
     std::vector<EarnedRewardHandler> handlers_;
+    std::vector<FailedToLoadHandler> failedToLoadHandlers_;
     std::unique_ptr<AdRequest> request_;
     bool loaded_ = false;
 };

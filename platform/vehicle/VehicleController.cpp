@@ -93,6 +93,7 @@ void VehicleController::onPhysicsStep() {
         vehicles().hooks().groundContactStep(*this);
         // The game's rule may have hidden or destroyed the car.
         if (!isActiveAndEnabled() || !ensureInWorld()) return;
+        if (settling_ && standsOnItsWheels()) settling_ = false;
     }
     const auto stepSeconds = static_cast<float>(engine::kFixedStep);
     steer(stepSeconds);
@@ -112,7 +113,7 @@ void VehicleController::reflect(engine::FieldVisitor& visitor) {
 }
 
 void VehicleController::onCollisionEnter(const engine::Collision& collision) {
-    if (crashClips.empty() || !crashClips[0]) return;
+    if (settling_ || crashClips.empty() || !crashClips[0]) return;
     const float impact = std::abs(glm::dot(collision.relativeVelocity, collision.normal));
     // A hard landing touches down on several colliders at once: one crash is heard.
     const double now = engine().realTime();
@@ -137,6 +138,13 @@ audio::AudioSource* VehicleController::crashSource() {
     return &source;
 }
 
+bool VehicleController::standsOnItsWheels() const {
+    for (std::size_t i = 0; i < wheels_.size(); ++i)
+        if (!wheelOnGround(i)) return false;
+    const physics::Rigidbody* chassis = body();
+    return chassis && std::abs(glm::dot(chassis->velocity(), transform().up())) < kNearRest;
+}
+
 Vehicles& VehicleController::vehicles() const {
     return engine().service<Vehicles>();
 }
@@ -152,6 +160,7 @@ bool VehicleController::ensureInWorld() {
         world_->addAction(vehicle_.get());
         inWorld_ = true;
         contactsKnown_ = false;
+        settling_ = true;
     }
     return true;
 }

@@ -42,6 +42,10 @@ class Wheel;
 /// torque curve (full `motorTorque` at rest, falling to 0 at `topSpeed` in the direction of
 /// travel), passed through the game's wheel motor hook; brakes act on every wheel and win over
 /// the motor. Frame step 5 also moves the wheel visuals to the simulated wheels.
+///
+/// A car shown (joining the physics world) is settling until it stands on all its wheels, no
+/// longer moving along its own up axis faster than kNearRest: a car set in place comes to rest
+/// without a crash sound, however it drops and bounces onto its wheels.
 class VehicleController : public engine::Component {
 public:
     /// Metres per second under which the car counts as at rest for changing direction.
@@ -77,10 +81,14 @@ public:
     /// No wheel touched the ground in the last physics step. The game's ground-contact hook
     /// keeps it; the controller itself never writes it.
     bool isInAir = false;
+    /// Shown and not yet standing on its wheels. Still true in the ground-contact hook of the
+    /// step that ends it, so touch-downs while it settles can be told from landings.
+    bool settling() const { return settling_; }
     /// Crash sounds of this car, for the game's rules.
     std::vector<std::shared_ptr<audio::AudioClip>> crashClips;
 
-    /// A hit of the body hard enough to hear plays the first crash clip, louder the harder.
+    /// A hit of the body hard enough to hear plays the first crash clip, louder the harder;
+    /// none while the car is settling.
     void onCollisionEnter(const engine::Collision& collision) override;
     void onEnable() override;
     void onDisable() override;
@@ -91,6 +99,7 @@ public:
 private:
     /// The car's own source of crash hits, made on the first.
     audio::AudioSource* crashSource();
+    bool standsOnItsWheels() const;
     Vehicles& vehicles() const;
     /// Builds the ray-cast vehicle on first use and keeps it in the world while the car and
     /// its body count; false when it cannot step.
@@ -131,6 +140,7 @@ private:
     bool inWorld_ = false;
     /// A world step has run with the vehicle in it since it last joined.
     bool contactsKnown_ = false;
+    bool settling_ = false;
 };
 
 }  // namespace vehicle

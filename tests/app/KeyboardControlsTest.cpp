@@ -1,5 +1,6 @@
 // The keyboard in the window: arrow keys hold the on-screen pedals, Escape pauses and resumes,
-// Enter presses the page's main button — on the game's own level scene.
+// Enter presses the page's main button — on the game's own level scene, where keys and taps
+// reach the same page: the one drawn on top.
 #include <gtest/gtest.h>
 
 #include "GameSetUp.h"
@@ -10,7 +11,12 @@
 #include "game/menu/MenuLoading.h"
 #include "game/menu/lvlSelection.h"
 #include "game/play/GameController.h"
+#include "game/play/failwatch.h"
 #include "input/Input.h"
+#include "physics/Rigidbody.h"
+#include "ui/Button.h"
+#include "ui/PointerRouter.h"
+#include "ui/RectTransform.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/Vehicles.h"
 
@@ -33,10 +39,13 @@ protected:
 
     /// Level `level` with car 1, run past its intro.
     void playLevel(int level) {
+        enterLevel(level);
+        frames(7.5 * 60);
+    }
+    void enterLevel(int level) {
         game::lvlSelection::lvnum = level;
         game::lvlSelection::carNum = 1;
         engine_.startScene(game::MenuLoading::IngameScene);
-        frames(7.5 * 60);
     }
 
     void frames(double n) {
@@ -50,6 +59,24 @@ protected:
 
     static bool shown(const engine::Ref<engine::SceneObject>& page) {
         return page && page->activeInHierarchy();
+    }
+
+    static engine::Vec2 middleOf(const engine::SceneObject& element) {
+        return element.getComponent<ui::RectTransform>()->screenRect().center();
+    }
+    /// A finger's tap on the middle of `element`, routed to whatever is on top there.
+    void tap(const engine::SceneObject& element) {
+        auto& router = engine_.service<ui::PointerRouter>();
+        router.pointerDown(1, middleOf(element));
+        router.pointerUp(1, middleOf(element));
+    }
+    /// What a finger put down on the middle of `element` would press; the press is called off.
+    engine::Component* pressedAt(const engine::SceneObject& element) {
+        auto& router = engine_.service<ui::PointerRouter>();
+        router.pointerDown(1, middleOf(element));
+        engine::Component* handler = router.holder(1);
+        router.pointerCancel(1);
+        return handler;
     }
 
     engine::Engine engine_;
@@ -86,6 +113,70 @@ TEST_F(Keyboard, EscapePausesAndResumesAndEnterDismissesTheHelp) {
     key("escape", true);
     EXPECT_FALSE(shown(level->pausePage));
     EXPECT_EQ(engine_.timeScale(), 1.0);
+}
+
+TEST_F(Keyboard, ThePauseAndSettingsPagesStandOverTheContinueOfferForTapsAndKeys) {
+    playLevel(2);
+    GameController* level = GameController::Instance();
+    ASSERT_TRUE(level);
+    level->start(level->ShowPreLevelFailPage(0.0f));
+    frames(1);
+    ASSERT_TRUE(shown(level->preLevelFailPage));
+    game::failwatch& offer = *game::failwatch::mee;
+    engine::SceneObject& accept = *level->preLevelFailPage->find("Continue");
+
+    tap(*level->pauseBtn);
+    EXPECT_TRUE(shown(level->pausePage)) << "the offer swallowed the tap on the pause button";
+    EXPECT_EQ(engine_.timeScale(), 0.0);
+    EXPECT_NE(pressedAt(accept), accept.getComponent<ui::Button>()) << "not under the page";
+    tap(*level->pausePage->find("Resume"));
+    EXPECT_FALSE(shown(level->pausePage));
+    EXPECT_TRUE(shown(level->preLevelFailPage));
+
+    tap(*level->settingsBtn);
+    EXPECT_TRUE(shown(level->settingspage));
+    key("return", true);  // the settings page's resume, not the offer's continue under it
+    key("return", false);
+    EXPECT_FALSE(shown(level->settingspage));
+    EXPECT_FALSE(offer.resumegame);
+
+    key("escape", true);
+    key("escape", false);
+    EXPECT_TRUE(shown(level->pausePage));
+    key("return", true);
+    key("return", false);
+    EXPECT_FALSE(shown(level->pausePage));
+    EXPECT_TRUE(shown(level->preLevelFailPage));
+    EXPECT_FALSE(offer.resumegame);
+    EXPECT_EQ(engine_.timeScale(), 1.0);
+}
+
+TEST_F(Keyboard, NoKeyOrDriveMovesTheCarBeforeTheLevelHasStarted) {
+    struct Case {
+        int level;
+        bool byKeys;  // else the headless runner's drive
+    };
+    // Level 2 starts as its intro ends; level 1 only once its help is dismissed.
+    for (const Case c : {Case{2, true}, Case{1, false}}) {
+        enterLevel(c.level);
+        frames(1);
+        auto& vehicles = engine_.service<vehicle::Vehicles>();
+        const auto speed = [&] { return glm::length(vehicles.player()->body()->velocity()); };
+        if (c.byKeys) engine_.service<input::Input>().setKey("up", true);
+        if (!c.byKeys) vehicles.drive(1, 0, 0);
+        frames(3 * 60);
+        EXPECT_LT(speed(), 0.5f) << "level " << c.level << " at 3 s into its intro";
+        frames(4.5 * 60);
+        GameController* level = GameController::Instance();
+        if (c.level == 1) {
+            EXPECT_LT(speed(), 0.5f) << "level 1 with its help up";
+            level->HideHelp();
+        }
+        frames(60);
+        EXPECT_GT(speed(), 3.0f) << "level " << c.level << " a second after it started";
+        engine_.service<input::Input>().setKey("up", false);
+        vehicles.stopDriving();
+    }
 }
 
 }  // namespace

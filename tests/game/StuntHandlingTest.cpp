@@ -1,11 +1,13 @@
 // The game's rules inside the vehicle controller: coasting slow-down, air control and the
-// landing sound, input and camera held after the finish, brake and reverse lights, and the
-// switches of controller type and steering style.
+// landing sound (a car just shown comes to rest silently), input and camera held after the
+// finish, brake and reverse lights, and the switches of controller type and steering style.
 #include <gmock/gmock.h>
 
+#include "audio/Audio.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioModule.h"
 #include "audio/AudioSource.h"
+#include "audio/PlayRecord.h"
 #include "engine/StateValues.h"
 #include "game/GameModule.h"
 #include "game/play/GameController.h"
@@ -111,6 +113,28 @@ TEST_F(StuntHandling, InTheAirTheCarPitchesSlowlyAndLandsWithOneSound) {
     EXPECT_EQ(landingSound(), nullptr);
 }
 
+TEST_F(StuntHandling, ACarShownAboveTheGroundComesToRestSilentlyThenItsDropsAreHeard) {
+    std::vector<std::shared_ptr<audio::AudioClip>> played;
+    auto& audio = engine_.service<audio::Audio>();
+    const int listening =
+        audio.addPlayListener([&](const audio::PlayRecord& r) { played.push_back(r.clip); });
+    const engine::Vec3 lifted = car_->transform().position() + engine::Vec3{0, 6, 0};
+    car_->object().setActive(false);
+    car_->transform().setPosition(lifted);
+    car_->object().setActive(true);  // shown, as the garage and a level's start show a car
+    seconds(3);
+    EXPECT_FALSE(car_->isInAir);
+    EXPECT_TRUE(played.empty());
+
+    car_->transform().setPosition(lifted);  // thrown up in play: not shown anew
+    body().setVelocity({0, 0, 0});
+    seconds(3);
+    // The same drop is now a hard landing: the landing sound and the crash clip.
+    EXPECT_THAT(played, testing::Contains(car_->crashClips[1]));
+    EXPECT_THAT(played, testing::Contains(car_->crashClips[0]));
+    audio.removePlayListener(listening);
+}
+
 TEST_F(StuntHandling, TheVehicleCameraHoldsItsFieldOfViewInTheAirAndAfterTheFinish) {
     auto& cam = object("ChaseCam");
     auto& lens = cam.addComponent<render::Camera>();
@@ -139,6 +163,7 @@ protected:
                 set->push_back(&s.addComponent<render::SpriteRenderer>());
                 s.setActive(false);
             }
+        GameController::IsGameStarted = true;  // driven in a level that has started
         steps(1);
     }
     engine::Color colour() { return lights_->lightRenderer->material()->color(); }

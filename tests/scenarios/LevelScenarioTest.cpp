@@ -1,7 +1,8 @@
 // The game's own level scene, cars and levels through the headless runner: every level can be
-// driven to its finish by the autopilot, and a level or car that the scene does not hold goes
-// back to the menu through the loading scene.
+// driven to its finish by the autopilot, a car set in place arrives silently, and a level or car
+// that the scene does not hold goes back to the menu through the loading scene.
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,34 @@ TEST(LevelScene, ThePauseButtonStopsTheGameAndItsResumeStartsItAgain) {
     EXPECT_THAT(run.transcript, ::testing::HasSubstr(R"("GameController.pausePage": true)"));
     EXPECT_EQ(run.finalState().at("time_scale"), 1.0);
     EXPECT_EQ(run.finalState().at("values").at("GameController.pausePage"), false);
+}
+
+TEST(LevelScene, ACarSetInPlaceArrivesWithoutACrashOrLandingSound) {
+    const auto crashSounds = [](const scenario::ScenarioRun& run) {
+        std::vector<json> heard;
+        for (const json& line : run.lines)
+            if (line.contains("sound") && line.at("sound").get<std::string>().starts_with("crash"))
+                heard.push_back(line);
+        return heard;
+    };
+    // The chosen car dropped onto the start point as the intro begins.
+    const scenario::ScenarioRun level = runLevel(2, 1, json::array({{{"seconds", 3}}}));
+    ASSERT_EQ(level.code, 0) << level.error;
+    EXPECT_THAT(crashSounds(level), ::testing::IsEmpty());
+    // Each car shown in the garage drops onto its floor.
+    const json next = {{"press", "lvlSelection.NextCar"}};
+    const json settle = {{"seconds", 1}};
+    const scenario::ScenarioRun garage = scenario::runScript(
+        json{{"steps", json::array({{{"until_value", {{"lvlSelection.upgradepage", true}}}},
+                                    settle,
+                                    next,
+                                    settle,
+                                    next,
+                                    settle})}},
+        scenario::contentOptions());
+    ASSERT_EQ(garage.code, 0) << garage.error;
+    EXPECT_EQ(garage.finalState().at("values").at("lvlSelection.CurrentVehicle"), 2);
+    EXPECT_THAT(crashSounds(garage), ::testing::IsEmpty());
 }
 
 TEST(LevelScene, ALevelOrCarItDoesNotHoldGoesBackToTheMenuThroughTheLoadingScene) {

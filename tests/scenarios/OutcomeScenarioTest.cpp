@@ -93,19 +93,33 @@ TEST(Outcomes, AnOfferLeftAloneRunsOutIntoTheFailPage) {
     EXPECT_EQ(r.value(1, "GameController.isLevelFail"), true);
 }
 
-TEST(Outcomes, AnAdClosedEarlyLeavesTheContinuePendingWithNoFailPage) {
-    const Transcript r =
-        run(2, concat(json::array({{{"ads", {{"outcome", "closed"}}}}}),
-                      concat(fallAfterTheSavePoint(),
-                             json::array({{{"press", "failwatch.CountinueSuccess"}},
-                                          {{"seconds", 10}},
-                                          kSnapshot}))));
-    ASSERT_EQ(r.code, 0) << r.error;
-    EXPECT_TRUE(r.has("ad", "closed"));
-    EXPECT_FALSE(r.has("ad", "reward"));
-    EXPECT_EQ(r.value(0, "failwatch.resumegame"), true);
-    EXPECT_EQ(r.value(0, "GameController.levelFailPage"), false);
-    EXPECT_EQ(r.value(0, "CarHandler.Infaill"), true);
+TEST(Outcomes, AContinueThatCannotBePaidShowsTheFailPageAndKeepsAPendingSkip) {
+    struct Case {
+        const char* name;
+        json ads;
+        double seconds;  // from the continue to the fail page, at most
+    };
+    const Case cases[] = {
+        {"ad closed early", {{"outcome", "closed"}}, 1.1},
+        {"no ad ready", {{"available", false}}, 0.1},
+    };
+    for (const Case& c : cases) {
+        // The skip asked for first is not paid either: it stays pending.
+        const json before = json::array({{{"ads", c.ads}},
+                                         {{"frames", 1}},
+                                         {{"call", "GameController.SkipLevel"}},
+                                         {{"seconds", 1.1}}});
+        const json after = json::array({{{"press", "failwatch.CountinueSuccess"}},
+                                        until("GameController.levelFailPage", true, c.seconds),
+                                        kSnapshot});
+        const Transcript r = run(2, concat(concat(before, fallAfterTheSavePoint()), after));
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.error;
+        EXPECT_FALSE(r.has("ad", "reward")) << c.name;
+        EXPECT_EQ(r.value(0, "failwatch.resumegame"), false) << c.name;
+        EXPECT_EQ(r.value(0, "GameController.preLevelFailPage"), false) << c.name;
+        EXPECT_EQ(r.value(0, "GameController.isLevelFail"), true) << c.name;
+        EXPECT_EQ(r.value(0, "GameController.skiplvlbool"), true) << c.name;
+    }
 }
 
 TEST(Outcomes, ASolidObstacleAfterASavePointPutsTheCarBackOnceThenFails) {

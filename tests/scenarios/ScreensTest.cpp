@@ -1,7 +1,8 @@
 // What the player sees, drawn by the window build's renderer from the game's own content and
 // compared with reference pictures: the garage, the level grid with its locks, a level in its
-// intro and while driving, the complete and fail pages, the continue offer, the promotion page,
-// the rate prompt and the page of a rewarded ad.
+// intro, paused as its last fade ends and while driving, the complete and fail pages, the continue
+// offer and the settings page over it, the promotion page, the rate prompt and the page of a
+// rewarded ad.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -89,15 +90,35 @@ TEST_P(Screens, LookAsTheirReferencePictures) {
 const json kToTheGarage =
     json::array({until("lvlSelection.upgradepage", true, 10), {{"frames", 30}}});
 
+/// Level 2 driven past its save point and off the road: the continue offer is up.
+const json kToTheContinueOffer = json::array({{{"autodrive", true}},
+                                              until("GameController.LastSavePointTransform", true),
+                                              {{"autodrive", false}},
+                                              {{"drive", {{"gas", 1}, {"brake", 0}, {"steer", 1}}}},
+                                              until("GameController.preLevelFailPage", true, 20),
+                                              {{"seconds", 1.0}}});
+
 std::vector<Screen> screens() {
     json grid = kToTheGarage;
     grid.push_back({{"press", "lvlSelection.OpenLvlPage"}});
     grid.push_back({{"frames", 2}});
+    json settingsOverOffer = kToTheContinueOffer;
+    settingsOverOffer.push_back({{"press", "Canvas/SettingsButton"}});
+    settingsOverOffer.push_back({{"frames", 1}});
     return {
         {"garage", 0, kToTheGarage},
         {"level_grid", 0, grid},
         {"promotion", 0, json::array({until("XMLMenu._closemenuadbutton", true, 10)})},
         {"intro", 3, json::array({{{"seconds", 1.0}}})},
+        // A tap on the pause button just after it shows, while the intro's last fade is at its
+        // darkest: the pause page stands whole over the fade that the pause has frozen.
+        {"pause_in_fade", 3,
+         json::array({{{"frames", 415}},
+                      {{"touch", {{{"id", 1}, {"x", 40}, {"y", 295}, {"phase", "began"}}}}},
+                      {{"frames", 1}},
+                      {{"touch", {{{"id", 1}, {"x", 40}, {"y", 295}, {"phase", "ended"}}}}},
+                      until("GameController.pausePage", true, 1),
+                      {{"frames", 30}}})},
         {"driving", 3,
          json::array({{{"autodrive", true}},
                       until("GameController.IsGameStarted", true, 20),
@@ -111,13 +132,9 @@ std::vector<Screen> screens() {
                       until("GameController.levelCompletePage", true),
                       until("AdManager.Ratepopup", true, 5),
                       {{"seconds", 1.0}}})},
-        {"continue_offer", 2,
-         json::array({{{"autodrive", true}},
-                      until("GameController.LastSavePointTransform", true),
-                      {{"autodrive", false}},
-                      {{"drive", {{"gas", 1}, {"brake", 0}, {"steer", 1}}}},
-                      until("GameController.preLevelFailPage", true, 20),
-                      {{"seconds", 1.0}}})},
+        {"continue_offer", 2, kToTheContinueOffer},
+        // The settings page over the continue offer, not mixed with it.
+        {"settings_over_offer", 2, settingsOverOffer},
         {"fail", 2,
          json::array({until("GameController.IsGameStarted", true, 20),
                       {{"drive", {{"gas", 1}, {"brake", 0}, {"steer", 1}}}},

@@ -179,18 +179,24 @@ def canvas():
         text("Timer", "0:00", 40, offset=(540, 310), box=(180, 70)),
         {"name": "Coins", "components": [rect((200, 70), (-540, 310))],
          "children": [text("Count", " 0", 40, box=(200, 70))]},
+        intro,
+        # The fades darken the world and the chrome under every page: a page opened while one
+        # runs is seen whole, also when the pause freezes the fade's game time.
+        fader("ScreenFader"), fader("ScreenFader2"),
+        help_page,
+        {"name": "Chnacepopup", "active": False, "components": [
+            rect((600, 100), (0, 150)), image((0, 0, 0, 0.6))],
+         "children": [text("Text", "回到存档点…", 40, box=(600, 100))]},
+        prefail, fail,
+        page("PreLevelCompletePage", "太棒了!", [], color=(0, 0, 0, 0)),
+        complete,
+        # The in-level menus stand over every outcome page: what is drawn on top takes the
+        # touch, so the pause button works over the continue offer and the pause page covers it.
         button("PauseButton", "暂停", (-560, 230), box=(120, 70),
                calls=["GameController.ShowPausePage"]),
         button("SettingsButton", "设置", (-420, 230), box=(120, 70),
                calls=["GameController.ShowSettingsPage"]),
-        intro, help_page,
-        {"name": "Chnacepopup", "active": False, "components": [
-            rect((600, 100), (0, 150)), image((0, 0, 0, 0.6))],
-         "children": [text("Text", "回到存档点…", 40, box=(600, 100))]},
-        pause, settings, prefail, fail,
-        page("PreLevelCompletePage", "太棒了!", [], color=(0, 0, 0, 0)),
-        complete,
-        fader("ScreenFader"), fader("ScreenFader2"),
+        pause, settings,
     ]
     return {"name": "Canvas", "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 1}],

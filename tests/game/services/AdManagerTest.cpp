@@ -1,6 +1,6 @@
 // The ad service: its one-in-three unit id, its requests and test devices, showing and the
-// routing of an earned reward, keeping the first service, the store links and leaving the
-// start-up scene.
+// routing of an earned reward or of a continue it cannot pay, loading again after a failed load,
+// keeping the first service, the store links and leaving the start-up scene.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -143,12 +143,12 @@ TEST_F(AdService, RequestsRegisterTheEmulatorThenTheTestDeviceOnlyInTestMode) {
 
 TEST_F(AdService, ShowingBeforeTheFirstLoadDoesNothingAndAWatchedAdPaysTheWaitingContinue) {
     AdManager& service = makeService();
-    failwatch& offer = waitingOffer();
     const auto first = service._rewardedAd;
     service.ShowRewarded();
     EXPECT_EQ(service._rewardedAd, first);
 
     frames(1);
+    failwatch& offer = waitingOffer();
     service.ShowRewarded();
     EXPECT_NE(service._rewardedAd, first) << "the next ad loads while this one plays";
     // Shown in frame 1 for 60 frames: the play ends in frame 61, the reward routes in 62.
@@ -173,15 +173,49 @@ TEST_F(AdService, ARewardNobodyWaitsForChangesNothing) {
     game::CarHandler::Infaill = false;
 }
 
-TEST_F(AdService, AClosedAdEarnsNothing) {
+TEST_F(AdService, AContinueThatCannotBePaidGivesUpWhenItsAdClosesOrWhenNoneIsReady) {
     AdManager& service = makeService();
     failwatch& offer = waitingOffer();
+    service.ShowRewarded();  // the first ad has not loaded yet
+    EXPECT_FALSE(offer.resumegame);
+
     engine_.service<ads::AdNetwork>().setBehaviour({true, ads::AdOutcome::Closed, 1, 60});
     frames(1);
+    offer.resumegame = true;
     service.ShowRewarded();
-    frames(70);
-    EXPECT_TRUE(offer.resumegame);
+    frames(59);
+    EXPECT_TRUE(offer.resumegame) << "gave up while its ad played";
+    frames(1);
+    EXPECT_FALSE(offer.resumegame);
     EXPECT_THAT(events_, ElementsAre(Pair(AdEvent::Shown, 1), Pair(AdEvent::Closed, 61)));
+}
+
+TEST_F(AdService, AFailedLoadIsTriedAgainAfterARealTimeBackOffThatDoublesUntilAnAdIsShown) {
+    auto& network = engine_.service<ads::AdNetwork>();
+    network.setBehaviour({false, ads::AdOutcome::Watched, 1, 60});
+    AdManager& service = makeService();
+    engine_.setTimeScale(0.0);  // paused: the back-off still runs
+    std::vector<int> requests{0};
+    const auto until = [&](int frame) {
+        while (static_cast<int>(engine_.frameCount()) < frame) {
+            const auto before = service._rewardedAd;
+            frames(1);
+            if (service._rewardedAd != before)
+                requests.push_back(static_cast<int>(engine_.frameCount()));
+        }
+    };
+    // Each load fails one frame after its request; then 2, 4 and 8 s pass before the next.
+    until(600);
+    network.setBehaviour({true, ads::AdOutcome::Watched, 1, 60});
+    until(844);
+    EXPECT_THAT(requests, ElementsAre(0, 121, 362, 843));
+    // The network filled again, so the next failed load waits the shortest time once more.
+    network.setBehaviour({false, ads::AdOutcome::Watched, 1, 60});
+    service.ShowRewarded();
+    EXPECT_THAT(events_, ElementsAre(Pair(AdEvent::Shown, 844)));
+    requests.clear();
+    until(844 + 1 + 120);
+    EXPECT_THAT(requests, ElementsAre(844 + 1 + 120));
 }
 
 TEST_F(AdService, ALaterServiceDestroysItselfAndTheFirstLivesOnAcrossLoads) {

@@ -262,6 +262,9 @@ TEST_F(CarRules, ReportsFromTheRoadReachTheRules) {
     wall.transform().setPosition({-3, 1, 45});
     wall.addComponent<physics::BoxCollider>().setSize({8, 2, 1});
     frames(60);
+    // Started early, while the bare scene still drives by the keyboard's source (it has no
+    // on-screen controls): the drive reaches the car only in a started level.
+    GameController::IsGameStarted = true;
     vehicles().drive(1, 0, 0);
     frames(60 * 8);
     EXPECT_EQ(controller().collectedCoins, 2);

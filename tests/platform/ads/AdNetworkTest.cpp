@@ -60,30 +60,42 @@ protected:
     std::vector<int> routedAt_;
 };
 
-TEST_F(AdNetworkTest, ALoadCompletesAfterItsFramesAndNeverWithoutFill) {
+TEST_F(AdNetworkTest, ALoadCompletesAfterItsFramesOrWithoutFillFailsAfterThem) {
     struct Case {
         bool available;
         int loadFrames;
-        int loadedFromFrame;  // -1: never
+        int endsInFrame;  // after the request; -1: not within ten frames
     };
     const Case cases[] = {
-        {true, 1, 1},    // the default: loaded in the next frame
-        {true, 3, 3},    // counted from the frame of the request
-        {true, 0, 0},    // loaded within the request
-        {false, 1, -1},  // no fill: never loaded
+        {true, 1, 1},   // the default: loaded in the next frame
+        {true, 3, 3},   // counted from the frame of the request
+        {true, 0, 0},   // loaded within the request
+        {false, 1, 1},  // no fill: the load fails when it would have completed
+        {false, 0, 0},  // failed within the request
     };
     for (const Case& c : cases) {
         network_.setBehaviour({c.available, AdOutcome::Watched, c.loadFrames, 60});
         const int start = static_cast<int>(engine_.frameCount());
         auto ad = network_.createRewardedAd("unit");
+        int failedAt = -1;
+        int frame = 0;
+        ad->onAdFailedToLoad([&] {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread_);
+            failedAt = frame;
+        });
         ad->load(ads::AdRequest::Builder().build());
-        int loadedAt = ad->isLoaded() ? 0 : -1;
-        for (int f = 1; f <= 10 && loadedAt < 0; ++f) {
+        const auto ended = [&] { return ad->isLoaded() || failedAt >= 0; };
+        int endedAt = ended() ? 0 : -1;
+        for (frame = 1; frame <= 10 && endedAt < 0; ++frame) {
             joinedFrames(1);
-            if (ad->isLoaded()) loadedAt = f;
+            if (ended()) endedAt = frame;
         }
-        EXPECT_EQ(loadedAt, c.loadedFromFrame) << "available " << c.available << ", load_frames "
-                                               << c.loadFrames << ", requested in frame " << start;
+        const std::string what = "available " + std::to_string(c.available) + ", load_frames " +
+                                 std::to_string(c.loadFrames) + ", requested in frame " +
+                                 std::to_string(start);
+        EXPECT_EQ(endedAt, c.endsInFrame) << what;
+        EXPECT_EQ(ad->isLoaded(), c.available) << what;
+        EXPECT_EQ(failedAt, c.available ? -1 : c.endsInFrame) << what;
     }
 }
 
