@@ -221,6 +221,17 @@ TEST_F(StartupScenario, AServerThatNeverAnswersEndsInErrorAfterTheTimeout) {
     EXPECT_THAT(r.scenes(), ElementsAre("startup", "menu"));
 }
 
+TEST_F(StartupScenario, TheShippedBuildAsksForNoFeedAndMovesOnAsWhenNoServerAnswers) {
+    const json script = {{"steps", json::array({kToTheMenu, kSnapshot})}};
+    app::RunnerOptions shipped = scenario::contentOptions();
+    app::RunnerOptions unreachable = scenario::contentOptions();
+    unreachable.feedUrl = "http://127.0.0.1:1/Apps.xml";
+    const ScenarioRun r = scenario::runScript(script, shipped);
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_THAT(r.framesOf("log", "error"), ElementsAre(2));
+    EXPECT_EQ(r.transcript, scenario::runScript(script, unreachable).transcript);
+}
+
 TEST_F(StartupScenario, WithNoServerTheRemindersAndAnalyticsStillStartAndTheGarageOpens) {
     const ScenarioRun r = run(json::array({kSnapshot,
                                            {{"frames", 1}},
