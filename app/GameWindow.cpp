@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "KeyboardControls.h"
+#include "LogFile.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
@@ -81,9 +82,12 @@ void pace(engine::Engine& engine, Clock::time_point frameStart) {
 
 class WindowGame {
 public:
-    explicit WindowGame(const RunnerOptions& options)
+    WindowGame(const RunnerOptions& options, const PlayOptions& play)
         : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
-                                         engine::PlatformClock::system(), 1280, 720}) {
+                                         engine::PlatformClock::system(), 1280, 720}),
+          logFile_(engine_.log(), options.dataDir) {
+        // A player's terminal stays quiet; the lines are in the file.
+        engine_.log().setEchoToStderr(play.verbose);
         options.setUp(engine_, values_);
         if (options.feedUrl) engine_.service<sys::Build>().overrideFeedUrl(*options.feedUrl);
         if (options.httpTimeout)
@@ -135,6 +139,7 @@ private:
     }
 
     engine::Engine engine_;
+    LogFile logFile_;
     engine::StateValues values_;
     // After the engine: they go before it.
     std::unique_ptr<WindowView> view_;
@@ -144,12 +149,11 @@ private:
 
 }  // namespace
 
-int playInWindow(const RunnerOptions& options, std::ostream& err,
-                 std::optional<std::uint64_t> frames) {
+int playInWindow(const RunnerOptions& options, std::ostream& err, const PlayOptions& play) {
     try {
         EventsSession events;
-        WindowGame game(options);
-        game.run(frames);
+        WindowGame game(options, play);
+        game.run(play.frames);
         return kRanToEnd;
     } catch (const std::exception& e) {
         err << "stuntcar: " << e.what() << "\n";
