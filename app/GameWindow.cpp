@@ -24,6 +24,7 @@
 #include "net/HttpClient.h"
 #include "render/Camera.h"
 #include "render/Cameras.h"
+#include "render/FrameCap.h"
 #include "store/KeyValueStore.h"
 #include "system/BuildSettings.h"
 #include "system/DesktopOpener.h"
@@ -71,13 +72,13 @@ void placeListener(engine::Engine& engine) {
         camera ? std::optional(camera->transform().position()) : std::nullopt);
 }
 
-/// Waits out the rest of a frame of the game's frame-rate target (none: vsync alone paces).
-void pace(engine::Engine& engine, Clock::time_point frameStart) {
-    const int target = engine.service<sys::FrameRate>().target();
-    if (target <= 0) return;
-    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(1.0 / target));
-    std::this_thread::sleep_until(due);
+/// Waits out the rest of the frame the frame cap allows.
+void pace(engine::Engine& engine, const render::GlWindow& window, Clock::time_point frameStart) {
+    const double seconds = render::FrameCap::minimumFrameSeconds(
+        engine.service<sys::FrameRate>().target(), window.refreshRate(), window.vsync());
+    if (seconds <= 0.0) return;
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds)));
 }
 
 class WindowGame {
@@ -116,7 +117,7 @@ public:
             last = now;
             view_->draw();
             view_->present();
-            pace(engine_, now);
+            pace(engine_, view_->window(), now);
         }
     }
 

@@ -45,6 +45,13 @@ TEST_F(GlRenderer, OpensAHiddenWindowOfTheAskedSize) {
     EXPECT_EQ(window_.drawableSize().height, kHeight);
 }
 
+// The offscreen driver accepts a swap interval yet never waits: counting on it would leave the
+// window loop running as fast as the processor draws.
+TEST_F(GlRenderer, AnOffscreenWindowHasNoVsyncToWaitFor) {
+    EXPECT_FALSE(window_.vsync());
+    EXPECT_GE(window_.refreshRate(), 0);
+}
+
 TEST_F(GlRenderer, DrawsTheSceneLikeItsReference) {
     lookFrom({5, 4.5f, -8}, {0, 0.8f, 1});
     ground();
