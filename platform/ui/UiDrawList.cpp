@@ -62,6 +62,12 @@ Vec2 placementOf(Text::Alignment alignment) {
     return {0.5f, 0.5f};
 }
 
+/// The element's own turn on the screen, about its pivot as drawn.
+void turnWith(const RectTransform& element, const Rect& shown, UiQuad& quad) {
+    quad.rotation = element.transform().localEulerAngles().z;
+    quad.pivot = shown.min() + element.pivot() * shown.size();
+}
+
 LineAlign lineAlignOf(Text::Alignment alignment) {
     const float x = placementOf(alignment).x;
     if (x < 0.5f) return LineAlign::Left;
@@ -123,6 +129,7 @@ void UiDrawList::addImage(const Image& image, int sortOrder, std::vector<Layered
         quad.uvMax = Vec2(part.x + part.width * fill, part.y + part.height) / pictureSize;
         quad.picture = sprite->picture();
     }
+    turnWith(*element, shown, quad);
     out.push_back({sortOrder, std::move(quad)});
 }
 
@@ -149,6 +156,7 @@ void UiDrawList::addText(const Text& text, const Canvas& canvas, std::vector<Lay
     quad.max = quad.min + size * scale;
     quad.color = text.color();
     quad.picture = std::move(picture);
+    turnWith(*element, shown, quad);
     out.push_back({canvas.sortOrder(), std::move(quad)});
 }
 

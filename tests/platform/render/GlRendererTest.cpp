@@ -272,4 +272,15 @@ TEST_F(GlRenderer, UiQuadsBlendOverTheWorldInPixelsFromTheBottomLeft) {
     EXPECT_EQ(rgb(ui, 20, 60), rgb(sky, 20, 60)) << "nothing above the first quad's top";
 }
 
+TEST_F(GlRenderer, ATurnedUiQuadIsDrawnTurned) {
+    const Image sky = drawn();
+    // A bar along x through (160, 90), a quarter turn counter-clockwise about its centre.
+    ui::UiQuad bar{{110, 85}, {210, 95}, {0, 0}, {1, 1}, Color{1, 0, 0, 1}, nullptr};
+    bar.rotation = 90.0f;
+    bar.pivot = {160, 90};
+    const Image ui = drawn({bar});
+    EXPECT_EQ(rgb(ui, 160, 130), (std::array<int, 3>{255, 0, 0})) << "now along y";
+    EXPECT_EQ(rgb(ui, 200, 90), rgb(sky, 200, 90)) << "no longer along x";
+}
+
 }  // namespace

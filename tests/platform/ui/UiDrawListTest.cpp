@@ -1,5 +1,6 @@
 // The shown UI as quads: rectangles, sprite parts, fill, button tints, stacking order, hidden
 // objects and where texts sit.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,6 +162,25 @@ TEST_F(DrawList, LayoutsGiveTheirQuads) {
         expectQuads(drawList_.build(engine_), k.quads, k.what);
         clearScene();
     }
+}
+
+TEST_F(DrawList, AnElementsTurnTurnsWhatItDrawsAboutItsPivot) {
+    ui::Image& dial = image(canvas("c").object(), "dial", {200, 100}, kRed);
+    dial.object().getComponent<ui::RectTransform>()->setPivot({0.0f, 0.0f});
+    dial.transform().setLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    text(dial.object(), "label", {200, 100}, "关卡").transform().setLocalEulerAngles({0, 0, -30});
+    const auto quads = drawList_.build(engine_);
+    ASSERT_EQ(quads.size(), 2u);
+    // Pivot at the bottom-left, which stays; the bottom edge now points up.
+    const ui::UiQuad& turned = quads[0];
+    EXPECT_EQ(turned.pivot, Vec2(640, 360));
+    const std::array<Vec2, 4> corners = turned.corners();
+    EXPECT_NEAR(glm::distance(corners[0], Vec2(640, 360)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(corners[1], Vec2(640, 560)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(corners[2], Vec2(540, 560)), 0.0f, 1e-3f);
+    // A child turns by its own angle only, about its own pivot.
+    EXPECT_NEAR(quads[1].rotation, 330.0f, 1e-3f);
+    EXPECT_EQ(quads[1].pivot, Vec2(740, 410));
 }
 
 TEST_F(DrawList, ButtonsTintTheirImageOnly) {
