@@ -142,8 +142,10 @@ void UiDrawList::addText(const Text& text, const Canvas& canvas, std::vector<Lay
     // Rendered at the size it takes on the screen, so the text is crisp.
     const auto pixelSize =
         static_cast<int>(std::lround(static_cast<float>(text.size()) * canvas.scaleFactor()));
+    // Wrapped and if need be shrunk to stay within the rectangle.
     std::shared_ptr<const Picture> picture =
-        texts_.rasterize(text.text(), pixelSize, lineAlignOf(text.alignment()));
+        texts_.rasterize(text.text(), pixelSize, lineAlignOf(text.alignment()),
+                         static_cast<int>(layout.width), static_cast<int>(layout.height));
     if (!picture) return;
     const Vec2 size(static_cast<float>(picture->width()), static_cast<float>(picture->height()));
     // Placed on whole pixels of the layout, then scaled with the rectangle by the Transform

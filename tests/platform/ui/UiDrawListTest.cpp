@@ -11,6 +11,7 @@
 #include "UiFixture.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
+#include "ui/FontCache.h"
 #include "ui/Text.h"
 #include "ui/UiDrawList.h"
 
@@ -233,6 +234,42 @@ TEST_F(DrawList, TextSitsInItsRectangleByAlignment) {
         const Vec2 room = box.size() - size;
         EXPECT_NEAR(q.min.x, box.x + room.x * k.x, 0.5f) << what;
         EXPECT_NEAR(q.min.y, box.y + room.y * k.y, 0.5f) << what;
+        clearScene();
+    }
+}
+
+TEST_F(DrawList, TextsWrapAndShrinkToStayInTheirRectangle) {
+    struct Case {
+        const char* what;
+        std::string content;
+        Vec2 box;
+        int lines;  // at the font's size; 0: shrunk
+        bool inside;
+    };
+    const std::string remote = "喜欢这个游戏吗? 请给我们五颗星的评分, 您的支持是我们不断更新关卡的动力!";
+    const Case cases[] = {
+        {"a short label is left as it is", "继续", {200, 100}, 1, true},
+        {"a long remote text wraps at its spaces", remote, {560, 300}, 2, true},
+        {"Chinese without a space wraps between characters", "观看视频从存档点继续游戏不会失去进度",
+         {200, 300}, 3, true},
+        {"a long text with too little room shrinks", remote, {560, 60}, 0, true},
+        {"three digits in a narrow box shrink", "180", {24, 54}, 0, true},
+        {"no room at all: drawn at the smallest size, not dropped", remote, {30, 10}, 0, false},
+    };
+    ui::FontCache fonts;
+    const int line = fonts.render("关", 30, ui::LineAlign::Center)->height();
+    for (const Case& k : cases) {
+        text(canvas("c").object(), "label", k.box, k.content, 30);
+        const auto quads = drawList_.build(engine_);
+        ASSERT_EQ(quads.size(), 1u) << k.what;
+        const Vec2 drawn = quads[0].max - quads[0].min;
+        EXPECT_EQ(drawn.x <= k.box.x && drawn.y <= k.box.y, k.inside) << k.what;
+        const int atItsSize =
+            fonts.render(k.content, 30, ui::LineAlign::Center, static_cast<int>(k.box.x))->height();
+        if (k.lines > 0)
+            EXPECT_EQ(drawn.y, static_cast<float>(k.lines * line)) << k.what;
+        else
+            EXPECT_LT(drawn.y, static_cast<float>(atItsSize)) << k.what;
         clearScene();
     }
 }
