@@ -80,14 +80,6 @@ protected:
         return made;
     }
 
-    /// Destroys every object the previous case built.
-    void clearScene() {
-        std::vector<engine::SceneObject*> roots;
-        for (const auto& root : engine_.persistentScene().roots()) roots.push_back(root.get());
-        for (engine::SceneObject* root : roots) engine_.destroy(*root);
-        frames(1);
-    }
-
     ui::UiDrawList drawList_;
 };
 
