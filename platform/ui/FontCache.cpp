@@ -100,8 +100,8 @@ std::size_t FontCache::openSizes() const {
     return fonts_->bySize.size();
 }
 
-std::shared_ptr<Picture> FontCache::render(const std::string& text, int pixelSize,
-                                           LineAlign align, int wrapWidth) {
+std::shared_ptr<Picture> FontCache::render(const std::string& text, int pixelSize, LineAlign align,
+                                           int wrapWidth) {
     if (text.empty() || pixelSize < 1) return nullptr;
     TTF_Font& font = fonts_->at(fontFile_, pixelSize);
     TTF_SetFontWrappedAlign(&font, wrappedAlignOf(align));

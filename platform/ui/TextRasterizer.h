@@ -33,8 +33,7 @@ public:
     /// again for the same text, size, alignment and room gives the same picture while it is
     /// cached.
     std::shared_ptr<const Picture> rasterize(const std::string& text, int pixelSize,
-                                             LineAlign align, int maxWidth = 0,
-                                             int maxHeight = 0);
+                                             LineAlign align, int maxWidth = 0, int maxHeight = 0);
 
     std::size_t cachedTexts() const { return pictures_.size(); }
     FontCache& fonts() { return fonts_; }

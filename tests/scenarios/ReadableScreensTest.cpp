@@ -73,10 +73,10 @@ Color colourAt(const ui::UiQuad& q, Vec2 p) {
                              picture.width() - 1);
     const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(picture.height())), 0,
                              picture.height() - 1);
-    const auto* texel = &picture.pixels()[(static_cast<std::size_t>(y) *
-                                               static_cast<std::size_t>(picture.width()) +
-                                           static_cast<std::size_t>(x)) *
-                                          4];
+    const auto* texel =
+        &picture.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width()) +
+                           static_cast<std::size_t>(x)) *
+                          4];
     return {q.color.r * texel[0] / 255.0f, q.color.g * texel[1] / 255.0f,
             q.color.b * texel[2] / 255.0f, q.color.a * texel[3] / 255.0f};
 }
@@ -112,7 +112,7 @@ protected:
         return pictures;
     }
 
-    bool isText(const ui::UiQuad& q, const std::set<const ui::Picture*>& sprites) const {
+    static bool isText(const ui::UiQuad& q, const std::set<const ui::Picture*>& sprites) {
         return q.picture && !sprites.count(q.picture.get());
     }
 
@@ -151,18 +151,24 @@ std::vector<Screen> screens() {
         {"the loading scene", "loading", {}, {}},
         {"the menu's loading overlay", "menu", {}, {}},
         {"the menu page", "menu", {"Canvas/MenuPage"}, noOverlay},
-        {"the garage with a locked car", "menu",
+        {"the garage with a locked car",
+         "menu",
          {"Canvas/UpgradePage", "Canvas/UpgradePage/UnlockInfo", "Canvas/UpgradePage/Prev"},
          noOverlay},
         {"the level grid", "menu", {"Canvas/LevelPage"}, noOverlay},
         {"the sound switched off", "menu", {"Canvas/Sound/SoundOff"}, noOverlay},
         // The first ad service of a run stays, with its overlay hidden after the start-up.
         {"the start-up overlay", "startup", {"AdService/Loadingpopup"}, {}},
-        {"the promotion page with a button", "startup",
-         {"PromoCanvas/PromoPage", "PromoCanvas/PromoPage/Close"}, {"AdService/Loadingpopup"},
-         "Templates/PromoButton", "PromoCanvas/PromoPage/Apps"},
-        {"the level's heads-up texts and intro", level,
-         {"Canvas/IntroNums/Shot4", "Canvas/Chnacepopup"}, {}},
+        {"the promotion page with a button",
+         "startup",
+         {"PromoCanvas/PromoPage", "PromoCanvas/PromoPage/Close"},
+         {"AdService/Loadingpopup"},
+         "Templates/PromoButton",
+         "PromoCanvas/PromoPage/Apps"},
+        {"the level's heads-up texts and intro",
+         level,
+         {"Canvas/IntroNums/Shot4", "Canvas/Chnacepopup"},
+         {}},
         {"the pause page", level, {"Canvas/PausePage"}, {}},
         {"the settings page", level, {"Canvas/SettingsPage"}, {}},
         {"the help page", level, {"Canvas/HelpObj"}, {}},
@@ -170,7 +176,8 @@ std::vector<Screen> screens() {
         {"the fail page", level, {"Canvas/LevelFailPage"}, {}},
         {"the moment of the finish", level, {"Canvas/PreLevelCompletePage"}, {}},
         {"the complete page", level, {"Canvas/LevelCompletePage"}, {}},
-        {"the rate prompt", level,
+        {"the rate prompt",
+         level,
          {"Canvas/LevelCompletePage", "AdService/Ratepopup", "AdService/Ratepopup/RatePrompt"},
          {}},
     };
@@ -206,9 +213,9 @@ TEST_F(ReadableScreens, EveryTextOnTopHasAContrastOfAtLeastFourAndAHalfToOne) {
         for (std::size_t i = 0; i < quads.size(); ++i) {
             if (!isText(quads[i], sprites)) continue;
             const Vec2 middle = centreOf(quads[i]);
-            const bool covered = std::any_of(quads.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                             quads.end(),
-                                             [&](const ui::UiQuad& q) { return holds(q, middle); });
+            const bool covered =
+                std::any_of(quads.begin() + static_cast<std::ptrdiff_t>(i) + 1, quads.end(),
+                            [&](const ui::UiQuad& q) { return holds(q, middle); });
             if (covered) continue;
             double worst = 100.0;
             for (const Color world : {Color{0, 0, 0, 1}, Color{1, 1, 1, 1}}) {
@@ -218,13 +225,14 @@ TEST_F(ReadableScreens, EveryTextOnTopHasAContrastOfAtLeastFourAndAHalfToOne) {
                         under = over(colourAt(quads[j], middle), under);
                 worst = std::min(worst, contrast(over(quads[i].color, under), under));
             }
-            EXPECT_GE(worst, 4.5) << "text at (" << middle.x << ", " << middle.y << "):"
-                                  << textsAt(middle);
+            EXPECT_GE(worst, 4.5) << "text at (" << middle.x << ", " << middle.y
+                                  << "):" << textsAt(middle);
             ++checked;
         }
         EXPECT_GT(checked, 0);
         if (copy) engine_.destroy(*copy);
-        for (auto it = changed.rbegin(); it != changed.rend(); ++it) it->first->setActive(it->second);
+        for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+            it->first->setActive(it->second);
     }
 }
 
@@ -309,8 +317,10 @@ TEST_F(ReadableScreens, TheSoundSwitchSaysWhetherTheSoundIsOn) {
         for (const ui::UiQuad& q : quads) {
             const Vec2 middle = centreOf(q);
             if (!button.contains(middle)) continue;
-            if (isText(q, sprites)) top = q.picture;
-            else if (q.color.a >= 1.0f && q.max.x - q.min.x >= button.width) top = nullptr;
+            if (isText(q, sprites))
+                top = q.picture;
+            else if (q.color.a >= 1.0f && q.max.x - q.min.x >= button.width)
+                top = nullptr;
         }
         return top;
     };

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "ui/FontCache.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
-#include "ui/FontCache.h"
 #include "ui/Text.h"
 #include "ui/UiDrawList.h"
 
@@ -238,12 +238,16 @@ TEST_F(DrawList, TextsWrapAndShrinkToStayInTheirRectangle) {
         int lines;  // at the font's size; 0: shrunk
         bool inside;
     };
-    const std::string remote = "喜欢这个游戏吗? 请给我们五颗星的评分, 您的支持是我们不断更新关卡的动力!";
+    const std::string remote =
+        "喜欢这个游戏吗? 请给我们五颗星的评分, 您的支持是我们不断更新关卡的动力!";
     const Case cases[] = {
         {"a short label is left as it is", "继续", {200, 100}, 1, true},
         {"a long remote text wraps at its spaces", remote, {560, 300}, 2, true},
-        {"Chinese without a space wraps between characters", "观看视频从存档点继续游戏不会失去进度",
-         {200, 300}, 3, true},
+        {"Chinese without a space wraps between characters",
+         "观看视频从存档点继续游戏不会失去进度",
+         {200, 300},
+         3,
+         true},
         {"a long text with too little room shrinks", remote, {560, 60}, 0, true},
         {"three digits in a narrow box shrink", "180", {24, 54}, 0, true},
         {"no room at all: drawn at the smallest size, not dropped", remote, {30, 10}, 0, false},

@@ -5,11 +5,11 @@
 
 #include "RecordingHooks.h"
 #include "VehicleFixture.h"
+#include "ui/Image.h"
+#include "ui/UiDrawList.h"
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
-#include "ui/Image.h"
-#include "ui/UiDrawList.h"
 #include "vehicle/SteeringWheel.h"
 
 namespace vehicle_test {
