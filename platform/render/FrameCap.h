@@ -11,10 +11,10 @@ public:
     /// Taken for a display that does not report its refresh rate.
     static constexpr int kAssumedRefreshRate = 60;
 
-    /// The least real time, in seconds, from the start of one frame to the start of the next.
-    /// `target`: the game's frame-rate target in frames per second, 0 for none. `refreshRate`:
-    /// the display's, in Hz, 0 or less when unknown. `vsync`: swaps wait for the display, which
-    /// then paces the loop by itself; 0 means no wait of the loop's own.
+    /// The least real time, in seconds, from the start of one frame to the start of the next;
+    /// 0 when the display paces the loop by itself. `target`: the game's frame-rate target in
+    /// frames per second, 0 for none. `refreshRate`: the display's, in Hz, 0 or less when
+    /// unknown. `vsync`: swaps wait for the display.
     static double minimumFrameSeconds(int target, int refreshRate, bool vsync);
 };
 
