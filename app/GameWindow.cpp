@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "KeyboardControls.h"
+#include "LogFile.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
@@ -23,6 +24,7 @@
 #include "net/HttpClient.h"
 #include "render/Camera.h"
 #include "render/Cameras.h"
+#include "render/FrameCap.h"
 #include "store/KeyValueStore.h"
 #include "system/BuildSettings.h"
 #include "system/DesktopOpener.h"
@@ -70,20 +72,23 @@ void placeListener(engine::Engine& engine) {
         camera ? std::optional(camera->transform().position()) : std::nullopt);
 }
 
-/// Waits out the rest of a frame of the game's frame-rate target (none: vsync alone paces).
-void pace(engine::Engine& engine, Clock::time_point frameStart) {
-    const int target = engine.service<sys::FrameRate>().target();
-    if (target <= 0) return;
-    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(1.0 / target));
-    std::this_thread::sleep_until(due);
+/// Waits out the rest of the frame the frame cap allows.
+void pace(engine::Engine& engine, const render::GlWindow& window, Clock::time_point frameStart) {
+    const double seconds = render::FrameCap::minimumFrameSeconds(
+        engine.service<sys::FrameRate>().target(), window.refreshRate(), window.vsync());
+    if (seconds <= 0.0) return;
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds)));
 }
 
 class WindowGame {
 public:
-    explicit WindowGame(const RunnerOptions& options)
+    WindowGame(const RunnerOptions& options, const PlayOptions& play)
         : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
-                                         engine::PlatformClock::system(), 1280, 720}) {
+                                         engine::PlatformClock::system(), 1280, 720}),
+          logFile_(engine_.log(), options.dataDir) {
+        // A player's terminal stays quiet; the lines are in the file.
+        engine_.log().setEchoToStderr(play.verbose);
         options.setUp(engine_, values_);
         if (options.feedUrl) engine_.service<sys::Build>().overrideFeedUrl(*options.feedUrl);
         if (options.httpTimeout)
@@ -112,7 +117,7 @@ public:
             last = now;
             view_->draw();
             view_->present();
-            pace(engine_, now);
+            pace(engine_, view_->window(), now);
         }
     }
 
@@ -135,6 +140,7 @@ private:
     }
 
     engine::Engine engine_;
+    LogFile logFile_;
     engine::StateValues values_;
     // After the engine: they go before it.
     std::unique_ptr<WindowView> view_;
@@ -144,12 +150,11 @@ private:
 
 }  // namespace
 
-int playInWindow(const RunnerOptions& options, std::ostream& err,
-                 std::optional<std::uint64_t> frames) {
+int playInWindow(const RunnerOptions& options, std::ostream& err, const PlayOptions& play) {
     try {
         EventsSession events;
-        WindowGame game(options);
-        game.run(frames);
+        WindowGame game(options, play);
+        game.run(play.frames);
         return kRanToEnd;
     } catch (const std::exception& e) {
         err << "stuntcar: " << e.what() << "\n";

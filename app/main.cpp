@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
     cli.add_option("--at", screenshotAt, "seconds of play before the --screenshot frame")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshotOption);
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose,
+                 "playing in a window, print the diagnostic log to standard error as well as to "
+                 "stuntcar.log in the data directory");
     auto* pending = cli.add_subcommand("notifications", "list the reminders still to come");
     std::string notificationsDir;
     pending->add_option("--data-dir", notificationsDir, "store directory (default: the player's)");
@@ -209,7 +213,8 @@ int main(int argc, char** argv) {
     if (*levelOption) options.levelChoice = app::LevelChoice{level, car};
     if (*feedOption) options.feedUrl = feedUrl;
     if (*timeoutOption) options.httpTimeout = httpTimeout;
-    if (windowed && hasDisplay()) return app::playInWindow(options, std::cerr);
+    if (windowed && hasDisplay())
+        return app::playInWindow(options, std::cerr, app::PlayOptions{verbose, std::nullopt});
     if (windowed) std::cerr << "stuntcar: no display found; running headless\n";
 
     std::string script = "{}";

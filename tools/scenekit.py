@@ -16,9 +16,23 @@ def image(color=(1, 1, 1, 1), sprite=None, raycast=True):
     return img
 
 
-def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), active=True):
+# Colours of controls that carry white labels, dark enough for a contrast of 4.5:1 or more.
+BLUE = (0.12, 0.42, 0.82, 1)
+GREEN = (0.1, 0.5, 0.2, 1)
+# Behind a text that could otherwise sit on any part of the world. Over a white sky, a white
+# text keeps a contrast of 4.5:1 on black from an opacity of 0.6 (LEAST_DIM), a yellow one from
+# 0.65.
+PLATE = (0, 0, 0, 0.65)
+LEAST_DIM = 0.6
+
+
+def text(name, caption, size, offset=(0, 0), box=(400, 60), color=(1, 1, 1, 1), active=True,
+         plate=None):
+    """A text in its box; `plate`: the colour of a backing drawn over the whole box first."""
+    backing = [image(plate, raycast=False)] if plate else []
     return {"name": name, "active": active, "components": [
-        rect(box, offset), {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
+        rect(box, offset), *backing,
+        {"type": "Text", "text": caption, "size": size, "color": list(color)}]}
 
 
 def clip(name):

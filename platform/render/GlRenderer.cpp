@@ -524,10 +524,11 @@ void GlRenderer::drawSprite(const SpriteRenderer& renderer) {
 void GlRenderer::uploadUi(const std::vector<ui::UiQuad>& quads) {
     uiVertices_.clear();
     for (const ui::UiQuad& q : quads) {
-        const UiVertex a{q.min, q.uvMin, q.color};
-        const UiVertex b{{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, q.color};
-        const UiVertex c{q.max, q.uvMax, q.color};
-        const UiVertex d{{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, q.color};
+        const std::array<Vec2, 4> corner = q.corners();
+        const UiVertex a{corner[0], q.uvMin, q.color};
+        const UiVertex b{corner[1], {q.uvMax.x, q.uvMin.y}, q.color};
+        const UiVertex c{corner[2], q.uvMax, q.color};
+        const UiVertex d{corner[3], {q.uvMin.x, q.uvMax.y}, q.color};
         uiVertices_.insert(uiVertices_.end(), {a, b, c, a, c, d});
     }
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);

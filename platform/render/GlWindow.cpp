@@ -1,6 +1,7 @@
 #include "render/GlWindow.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -11,6 +12,11 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+bool isOffscreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "offscreen";
 }
 
 }  // namespace
@@ -48,7 +54,7 @@ GlWindow::GlWindow(const Options& options) {
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
         throw std::runtime_error("OpenGL 3.3 core is needed, the driver gives version " +
                                  std::to_string(epoxy_gl_version()));
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0 && !isOffscreen();
 }
 
 GlWindow::~GlWindow() = default;
@@ -61,6 +67,12 @@ GlWindow::Size GlWindow::drawableSize() const {
     Size size;
     SDL_GL_GetDrawableSize(window_.get(), &size.width, &size.height);
     return size;
+}
+
+int GlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 void GlWindow::makeCurrent() {

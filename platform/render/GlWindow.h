@@ -41,8 +41,11 @@ public:
     std::uint32_t id() const;
     /// The size of the area drawn into, in pixels; follows resizes.
     Size drawableSize() const;
-    /// Whether the driver accepted vsync (it is asked for, never required).
+    /// Whether swaps wait for the display's refresh: vsync is asked for, never required. The
+    /// offscreen driver accepts it but has no display to wait for, so it counts as refused.
     bool vsync() const { return vsync_; }
+    /// The refresh rate of the display the window is on, in Hz; 0 when it does not say.
+    int refreshRate() const;
     void makeCurrent();
     /// Shows what was drawn since the last swap.
     void swap();

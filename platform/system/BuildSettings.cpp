@@ -19,6 +19,14 @@ std::string requiredText(const nlohmann::json& doc, const char* key, const std::
     return it->get<std::string>();
 }
 
+/// A text that may be empty: a setting the build may leave out.
+std::string optionalText(const nlohmann::json& doc, const char* key, const std::string& file) {
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_string())
+        throw engine::ContentError(file + ": \"" + key + "\" must be a string");
+    return it->get<std::string>();
+}
+
 bool isHexDigits(const std::string& text, std::size_t count) {
     return text.size() == count &&
            text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
@@ -35,7 +43,7 @@ BuildSettings readSettings(const std::filesystem::path& path) {
     s.testDeviceId = requiredText(doc, "testDeviceId", file);
     s.publisherId = requiredText(doc, "publisherId", file);
     s.storeHost = requiredText(doc, "storeHost", file);
-    s.feedUrl = requiredText(doc, "feedUrl", file);
+    s.feedUrl = optionalText(doc, "feedUrl", file);
     if (!isHexDigits(s.testDeviceId, 32))
         throw engine::ContentError(file + ": \"testDeviceId\" must be 32 hexadecimal digits");
     return s;

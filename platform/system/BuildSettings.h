@@ -21,14 +21,17 @@ struct BuildSettings {
     std::string publisherId;
     /// Host name of the store's web pages.
     std::string storeHost;
-    /// Where the start-up scene downloads the promotion feed (a file `Apps.xml`).
+    /// Where the start-up scene downloads the promotion feed (a file `Apps.xml`). Empty: the
+    /// build has no feed, and the start-up scene moves on as after a failed download; no request
+    /// goes out, since the HTTP client refuses an address that is not http or https.
     std::string feedUrl;
 };
 
 /// The build's settings, reached as `engine.service<sys::Build>()`. They are read from
 /// `build_settings.json` in the engine's content dir on first use; a missing or malformed file,
-/// or a missing or empty value, throws engine::ContentError naming the file and the key, since a
-/// build without them would open wrong links and register no test device.
+/// or a missing or empty value (the feed address may be empty), throws engine::ContentError
+/// naming the file and the key, since a build without them would open wrong links and register
+/// no test device.
 class Build final : public engine::EngineService {
 public:
     static constexpr const char* kFileName = "build_settings.json";

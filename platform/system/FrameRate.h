@@ -8,8 +8,9 @@ class Engine;
 
 namespace sys {
 
-/// The frame rate the game asks for. The window loop caps its frames to it; headless it is
-/// only kept, for the transcript. Zero: no target, the platform's own rate.
+/// The frame rate the game asks for. The window loop holds its frames to it, and never above
+/// the display's refresh rate (render::FrameCap); headless it is only kept, for the
+/// transcript. Zero: no target, the display's own rate.
 class FrameRate : public engine::EngineService {
 public:
     explicit FrameRate(engine::Engine&) {}

@@ -100,15 +100,16 @@ std::size_t FontCache::openSizes() const {
     return fonts_->bySize.size();
 }
 
-std::shared_ptr<Picture> FontCache::render(const std::string& text, int pixelSize,
-                                           LineAlign align) {
+std::shared_ptr<Picture> FontCache::render(const std::string& text, int pixelSize, LineAlign align,
+                                           int wrapWidth) {
     if (text.empty() || pixelSize < 1) return nullptr;
     TTF_Font& font = fonts_->at(fontFile_, pixelSize);
     TTF_SetFontWrappedAlign(&font, wrappedAlignOf(align));
     const SDL_Color white{255, 255, 255, 255};
     // A wrap length of 0 breaks lines at "\n" only.
+    const auto wrapLength = static_cast<Uint32>(std::max(wrapWidth, 0));
     const std::unique_ptr<SDL_Surface, FreeSurface> surface(
-        TTF_RenderUTF8_Blended_Wrapped(&font, text.c_str(), white, 0));
+        TTF_RenderUTF8_Blended_Wrapped(&font, text.c_str(), white, wrapLength));
     if (!surface) return nullptr;
     return pictureOf(*surface);
 }

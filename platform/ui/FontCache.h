@@ -31,9 +31,12 @@ public:
 
     /// `text` (UTF-8, "\n" starts a new line) in white at `pixelSize` pixels, covered pixels
     /// opaque and the rest transparent, so a quad's colour tints it; none when the text is empty,
-    /// the size is below 1 or nothing renders. Throws std::runtime_error when the font cannot be
-    /// opened at that size.
-    std::shared_ptr<Picture> render(const std::string& text, int pixelSize, LineAlign align);
+    /// the size is below 1 or nothing renders. `wrapWidth` above 0 breaks lines that would be
+    /// wider, at a space or, in a run without one (Chinese), between characters; a picture of
+    /// several lines is then that wide. Throws std::runtime_error when the font cannot be opened
+    /// at that size.
+    std::shared_ptr<Picture> render(const std::string& text, int pixelSize, LineAlign align,
+                                    int wrapWidth = 0);
 
     const std::filesystem::path& fontFile() const { return fontFile_; }
     std::size_t openSizes() const;

@@ -11,7 +11,9 @@ class Canvas;
 /// The layout of a UI element inside its parent's rectangle. Anchors and pivot are fractions of
 /// the parent's rectangle and of the element's own; `size` and `offset` are in the canvas's
 /// reference units. The element's Transform still applies: its local x and y add to the offset
-/// (position tweens move UI) and its local scale scales the drawn rectangle about the pivot.
+/// (position tweens move UI), its local scale scales the drawn rectangle about the pivot, and
+/// its turn about Z turns what the element draws about the pivot (not its children, nor the
+/// rectangle that pointers hit).
 class RectTransform : public engine::Component {
 public:
     /// The layout rectangle in screen pixels (bottom-left origin), before any Transform scale.

@@ -8,7 +8,9 @@
 
 namespace ui {
 
-/// A line or block of UTF-8 text on the UI (the game's texts are Chinese).
+/// A line or block of UTF-8 text on the UI (the game's texts are Chinese). It is drawn within
+/// its rectangle: lines wrap at its width (between characters where there is no space), and a
+/// text too long even so is drawn smaller, so that a text from outside never runs off a panel.
 class Text : public engine::Component {
 public:
     /// Where the text sits in its rectangle; scene files name these.

@@ -24,10 +24,16 @@ public:
     /// Throws std::runtime_error naming the path when the font cannot be opened.
     explicit TextRasterizer(std::filesystem::path fontFile = FontCache::kDefaultFontFile);
 
-    /// `text` in white at `pixelSize` pixels (see FontCache::render); asking again for the same
-    /// text, size and line alignment gives the same picture while it is cached.
+    /// The smallest size a text is shrunk to; one that does not fit even so is drawn at it.
+    static constexpr int kMinPixelSize = 6;
+
+    /// `text` in white at `pixelSize` pixels (see FontCache::render), within a room of
+    /// `maxWidth` x `maxHeight` pixels (0: no limit that way): lines wrap at the width, and a
+    /// text that still does not fit is rendered at the largest smaller size that does. Asking
+    /// again for the same text, size, alignment and room gives the same picture while it is
+    /// cached.
     std::shared_ptr<const Picture> rasterize(const std::string& text, int pixelSize,
-                                             LineAlign align);
+                                             LineAlign align, int maxWidth = 0, int maxHeight = 0);
 
     std::size_t cachedTexts() const { return pictures_.size(); }
     FontCache& fonts() { return fonts_; }
@@ -37,11 +43,17 @@ private:
         std::string text;
         int pixelSize;
         LineAlign align;
+        int maxWidth;
+        int maxHeight;
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
+
+    /// Renders `key`'s text at the largest size up to its own that fits its room.
+    std::shared_ptr<const Picture> fitted(const Key& key);
+    static bool fits(const Picture& picture, const Key& key);
 
     FontCache fonts_;
     LruCache<Key, std::shared_ptr<const Picture>, KeyHash> pictures_{kMaxCachedTexts};

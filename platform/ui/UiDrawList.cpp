@@ -62,6 +62,12 @@ Vec2 placementOf(Text::Alignment alignment) {
     return {0.5f, 0.5f};
 }
 
+/// The element's own turn on the screen, about its pivot as drawn.
+void turnWith(const RectTransform& element, const Rect& shown, UiQuad& quad) {
+    quad.rotation = element.transform().localEulerAngles().z;
+    quad.pivot = shown.min() + element.pivot() * shown.size();
+}
+
 LineAlign lineAlignOf(Text::Alignment alignment) {
     const float x = placementOf(alignment).x;
     if (x < 0.5f) return LineAlign::Left;
@@ -123,6 +129,7 @@ void UiDrawList::addImage(const Image& image, int sortOrder, std::vector<Layered
         quad.uvMax = Vec2(part.x + part.width * fill, part.y + part.height) / pictureSize;
         quad.picture = sprite->picture();
     }
+    turnWith(*element, shown, quad);
     out.push_back({sortOrder, std::move(quad)});
 }
 
@@ -135,8 +142,10 @@ void UiDrawList::addText(const Text& text, const Canvas& canvas, std::vector<Lay
     // Rendered at the size it takes on the screen, so the text is crisp.
     const auto pixelSize =
         static_cast<int>(std::lround(static_cast<float>(text.size()) * canvas.scaleFactor()));
+    // Wrapped and if need be shrunk to stay within the rectangle.
     std::shared_ptr<const Picture> picture =
-        texts_.rasterize(text.text(), pixelSize, lineAlignOf(text.alignment()));
+        texts_.rasterize(text.text(), pixelSize, lineAlignOf(text.alignment()),
+                         static_cast<int>(layout.width), static_cast<int>(layout.height));
     if (!picture) return;
     const Vec2 size(static_cast<float>(picture->width()), static_cast<float>(picture->height()));
     // Placed on whole pixels of the layout, then scaled with the rectangle by the Transform
@@ -149,6 +158,7 @@ void UiDrawList::addText(const Text& text, const Canvas& canvas, std::vector<Lay
     quad.max = quad.min + size * scale;
     quad.color = text.color();
     quad.picture = std::move(picture);
+    turnWith(*element, shown, quad);
     out.push_back({canvas.sortOrder(), std::move(quad)});
 }
 

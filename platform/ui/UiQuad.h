@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 #include "engine/Math.h"
@@ -20,6 +22,24 @@ struct UiQuad {
     engine::Color color;
     /// None: a plain rectangle of `color`.
     std::shared_ptr<const Picture> picture;
+    /// Degrees counter-clockwise on the screen that the rectangle is turned by about `pivot`
+    /// (screen pixels): a UI element's own turn about its pivot, as a steering wheel shows it.
+    float rotation = 0.0f;
+    engine::Vec2 pivot{0.0f, 0.0f};
+
+    /// The corners as drawn, counter-clockwise from the one at `min`.
+    std::array<engine::Vec2, 4> corners() const {
+        std::array<engine::Vec2, 4> c{min, engine::Vec2(max.x, min.y), max,
+                                      engine::Vec2(min.x, max.y)};
+        if (rotation == 0.0f) return c;
+        const float cosine = std::cos(glm::radians(rotation));
+        const float sine = std::sin(glm::radians(rotation));
+        for (engine::Vec2& corner : c) {
+            const engine::Vec2 d = corner - pivot;
+            corner = pivot + engine::Vec2(d.x * cosine - d.y * sine, d.x * sine + d.y * cosine);
+        }
+        return c;
+    }
 };
 
 }  // namespace ui

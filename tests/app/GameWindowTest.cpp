@@ -1,15 +1,18 @@
 // The game in its window, drawn offscreen with the dummy sound driver: it plays from the
-// start-up scene into the menu on the player's store, starts straight in a chosen level, and
-// ends when the window is closed.
+// start-up scene into the menu on the player's store, starts straight in a chosen level, keeps
+// its log in a file instead of the terminal, and ends when the window is closed.
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "GameSetUp.h"
 #include "GameWindow.h"
+#include "LogFile.h"
 #include "TemporaryDirectory.h"
 #include "engine/Engine.h"
 #include "store/KeyValueStore.h"
@@ -41,14 +44,47 @@ protected:
 };
 
 TEST_F(GameWindow, PlaysFromTheStartUpSceneIntoTheMenuOnThePlayersStore) {
-    EXPECT_EQ(app::playInWindow(options_, err_, 30), 0) << err_.str();
+    EXPECT_EQ(app::playInWindow(options_, err_, {.frames = 30}), 0) << err_.str();
     // The menu's first start wrote the saved defaults.
     EXPECT_EQ(storedInt("qemlevels"), 1);
 }
 
 TEST_F(GameWindow, StartsStraightInAChosenLevel) {
     options_.levelChoice = app::LevelChoice{3, 2};
-    EXPECT_EQ(app::playInWindow(options_, err_, 30), 0) << err_.str();
+    EXPECT_EQ(app::playInWindow(options_, err_, {.frames = 30}), 0) << err_.str();
+}
+
+/// How many lines of `text` are exactly `line`.
+int occurrences(const std::string& text, const std::string& line) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string each; std::getline(lines, each);) count += each == line ? 1 : 0;
+    return count;
+}
+
+std::string read(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(GameWindow, KeepsTheLogInTheDataDirAndPrintsItOnlyWhenVerbose) {
+    const auto logFile = store_.path() / app::LogFile::kFileName;
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        testing::internal::CaptureStderr();
+        const int code = app::playInWindow(options_, err_, {.verbose = verbose, .frames = 30});
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(code, 0) << err_.str();
+        // The menu names its level groups; the missing feed logs its failure.
+        EXPECT_EQ(occurrences(printed, "Group45"), verbose ? 1 : 0) << printed;
+        EXPECT_EQ(occurrences(printed, "error"), verbose ? 1 : 0) << printed;
+        // Each run starts its own file; the one before is kept beside it.
+        EXPECT_EQ(occurrences(read(logFile), "Group45"), 1);
+        EXPECT_EQ(occurrences(read(logFile), "error"), 1);
+    }
+    EXPECT_EQ(occurrences(read(logFile.string() + ".1"), "Group45"), 1);
 }
 
 TEST_F(GameWindow, EndsWhenTheWindowIsClosed) {

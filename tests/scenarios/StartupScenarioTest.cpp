@@ -21,6 +21,7 @@
 #include "support/SilentServer.h"
 #include "system/BuildSettings.h"
 #include "ui/Image.h"
+#include "ui/RectTransform.h"
 #include "ui/Sprite.h"
 
 namespace {
@@ -91,6 +92,21 @@ protected:
 };
 
 const json kToTheMenu = {{"until_scene", "menu"}, {"timeout", 5}};
+
+/// What an element draws with everything shown below it (a button's picture and label), on
+/// the screen.
+ui::Rect extentOf(const engine::SceneObject& element) {
+    const ui::Rect own = element.getComponent<ui::RectTransform>()->screenRect();
+    engine::Vec2 lo = own.min();
+    engine::Vec2 hi = own.max();
+    for (const auto& child : element.children()) {
+        if (!child->activeSelf() || !child->getComponent<ui::RectTransform>()) continue;
+        const ui::Rect r = extentOf(*child);
+        lo = glm::min(lo, r.min());
+        hi = glm::max(hi, r.max());
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
 
 int logCount(const ScenarioRun& r, const std::string& text) {
     return static_cast<int>(r.framesOf("log", text).size());
@@ -169,6 +185,43 @@ TEST_F(StartupScenario, ThePromotionButtonShowsTheWholePictureAsASpriteAndKeepsT
     EXPECT_EQ(sprite->pixelsPerUnit(), 100.0f);
 }
 
+TEST_F(StartupScenario, ManyPromotionButtonsStayOnTheScreenApart) {
+    std::string entries;
+    for (int i = 0; i < 6; ++i) entries += entry(picture("promo.png"), "1", "4", "评分", "2");
+    serve(feed(entries));
+    engine::EngineSettings settings;
+    settings.contentDir = STUNTCAR_CONTENT_DIR;
+    engine::Engine engine(settings);
+    engine.log().setEchoToStderr(false);
+    engine::StateValues values;
+    app::installEverything(engine, values);
+    engine.service<sys::Build>().overrideFeedUrl(server_.url("/Apps.xml"));
+    engine.startScene("startup");
+    // The feed, then a picture a frame, then a frame for the row to lay them out.
+    for (int frame = 0; frame < 10; ++frame) {
+        engine.dispatcher().waitForIdle();
+        engine.runFrame(1.0 / 60.0);
+    }
+    const auto buttons = engine.findObjects("PromoCanvas/PromoPage/Apps/PromoButton", true);
+    ASSERT_EQ(buttons.size(), 6u);
+    const ui::Rect screen{0, 0, 1280, 720};
+    std::vector<ui::Rect> extents;
+    for (const engine::SceneObject* button : buttons) {
+        const ui::Rect r = extentOf(*button);
+        EXPECT_TRUE(screen.contains(r.min()) && screen.contains(r.max() - engine::Vec2(0.01f)))
+            << "from (" << r.x << ", " << r.y << "), " << r.width << " x " << r.height;
+        extents.push_back(r);
+    }
+    for (std::size_t i = 0; i < extents.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const ui::Rect& a = extents[i];
+            const ui::Rect& b = extents[j];
+            EXPECT_TRUE(a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height ||
+                        b.y >= a.y + a.height)
+                << "buttons " << j << " and " << i << " overlap";
+        }
+}
+
 TEST_F(StartupScenario, TheLastEntryHandledDecidesTheSettings) {
     serve(feed(entry(picture("promo.png"), "0", "3", "first", "1") +
                entry(picture("promo.png"), "0", "9", "second", "2")));
@@ -219,6 +272,17 @@ TEST_F(StartupScenario, AServerThatNeverAnswersEndsInErrorAfterTheTimeout) {
     ASSERT_EQ(r.code, 0) << r.error;
     EXPECT_THAT(r.framesOf("log", "error"), ElementsAre(2));
     EXPECT_THAT(r.scenes(), ElementsAre("startup", "menu"));
+}
+
+TEST_F(StartupScenario, TheShippedBuildAsksForNoFeedAndMovesOnAsWhenNoServerAnswers) {
+    const json script = {{"steps", json::array({kToTheMenu, kSnapshot})}};
+    app::RunnerOptions shipped = scenario::contentOptions();
+    app::RunnerOptions unreachable = scenario::contentOptions();
+    unreachable.feedUrl = "http://127.0.0.1:1/Apps.xml";
+    const ScenarioRun r = scenario::runScript(script, shipped);
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_THAT(r.framesOf("log", "error"), ElementsAre(2));
+    EXPECT_EQ(r.transcript, scenario::runScript(script, unreachable).transcript);
 }
 
 TEST_F(StartupScenario, WithNoServerTheRemindersAndAnalyticsStillStartAndTheGarageOpens) {

@@ -17,7 +17,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
-from scenekit import image, rect, sound_manager, text  # noqa: E402
+from scenekit import BLUE, LEAST_DIM, PLATE, image, rect, sound_manager, text  # noqa: E402
 
 CONTENT = ROOT / "content"
 CARS = 10
@@ -25,7 +25,7 @@ FADE_CLIP = "animations/fadeinout.json"
 STARS_CLIP = "animations/stars.json"
 
 
-def button(name, caption, offset, calls=(), box=(220, 80), color=(0.2, 0.55, 0.95, 1),
+def button(name, caption, offset, calls=(), box=(220, 80), color=BLUE,
            target="GameController"):
     return {"name": name, "components": [
         rect(box, offset), image(color),
@@ -43,9 +43,12 @@ def switch(name, caption, style):
 
 
 def page(name, title, children, color=(0, 0, 0, 0.6), extra=()):
+    # A page that hardly dims the world behind its title gives the title a backing of its own.
+    plate = PLATE if color[3] < LEAST_DIM else None
     return {"name": name, "active": False,
             "components": [rect((1280, 720)), image(color), *extra],
-            "children": [text("Title", title, 54, offset=(0, 200), box=(800, 90))] + children}
+            "children": [text("Title", title, 54, offset=(0, 200), box=(360, 90), plate=plate)]
+            + children}
 
 
 def fader(name):
@@ -145,6 +148,9 @@ def canvas():
     offer = "Canvas/PreLevelFailPage"
     prefail = page("PreLevelFailPage", "继续吗?", [
         text("Offer", "观看视频, 从存档点继续", 32, offset=(0, 60), box=(700, 60)),
+        # The track shows the bar's whole length while the fill is short.
+        {"name": "FillTrack", "components": [
+            rect((512, 42), (0, -20)), image((0.15, 0.16, 0.22, 1), sprite=white)]},
         {"name": "Fill", "components": [
             rect((500, 30), (0, -20)),
             {**image((1, 0.8, 0.1, 1), sprite=white), "fillAmount": 0.1}]},
@@ -170,14 +176,14 @@ def canvas():
         button("Ok", "知道了", (0, -160), calls=["GameController.HideHelp"]),
     ])
     intro = {"name": "IntroNums", "components": [rect((400, 200), (0, 120))],
-             "children": [text(f"Shot{i + 1}", caption, 110, box=(400, 200), active=False,
-                               color=(1, 0.85, 0.2, 1))
+             "children": [text(f"Shot{i + 1}", caption, 110, box=(300, 160), active=False,
+                               color=(1, 0.85, 0.2, 1), plate=PLATE)
                           for i, caption in enumerate(["3", "2", "1", "出发!"])]}
     children = [
-        {"name": "LevelCaption", "components": [rect((260, 70), (0, 310)), image((0, 0, 0, 0.4))],
+        {"name": "LevelCaption", "components": [rect((260, 70), (0, 310)), image(PLATE)],
          "children": [text("Text", "关卡", 40, box=(260, 70))]},
-        text("Timer", "0:00", 40, offset=(540, 310), box=(180, 70)),
-        {"name": "Coins", "components": [rect((200, 70), (-540, 310))],
+        text("Timer", "0:00", 40, offset=(540, 310), box=(180, 70), plate=PLATE),
+        {"name": "Coins", "components": [rect((200, 70), (-540, 310)), image(PLATE, raycast=False)],
          "children": [text("Count", " 0", 40, box=(200, 70))]},
         intro,
         # The fades darken the world and the chrome under every page: a page opened while one

@@ -16,7 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
-from scenekit import image, rect, sound_manager, text  # noqa: E402
+from scenekit import BLUE, LEAST_DIM, PLATE, image, rect, sound_manager, text  # noqa: E402
 
 CONTENT = ROOT / "content"
 CARS = 10
@@ -25,6 +25,8 @@ PER_GROUP = 4
 GROUPS_PER_ROW = 5
 MENU = "Menu"
 WHITE = "textures/ui_white.png"
+# A dark label for a light control.
+DARK_INK = (0.1, 0.08, 0.05, 1)
 
 # The garage camera sits this far behind and above the orbit pivot, aimed at it.
 CAMERA_BACK = 7.0
@@ -43,17 +45,20 @@ def call(operation, arg=None):
     return binding
 
 
-def button(name, caption, offset, calls=(), box=(220, 80), color=(0.2, 0.55, 0.95, 1),
-           active=True):
+def button(name, caption, offset, calls=(), box=(220, 80), color=BLUE, active=True,
+           ink=(1, 1, 1, 1)):
     return {"name": name, "active": active, "components": [
         rect(box, offset), image(color), {"type": "Button", "onClick": list(calls)}],
-        "children": [text("Label", caption, 30, box=box)]}
+        "children": [text("Label", caption, 30, box=box, color=ink)]}
 
 
 def page(name, title, children, color=(0, 0, 0, 0.6), raycast=True):
+    # A page that hardly dims the world behind its title gives the title a backing of its own.
+    plate = PLATE if color[3] < LEAST_DIM else None
     return {"name": name, "active": False,
             "components": [rect((1280, 720)), image(color, raycast=raycast)],
-            "children": [text("Title", title, 54, offset=(0, 300), box=(800, 90))] + children}
+            "children": [text("Title", title, 54, offset=(0, 300), box=(300, 90), plate=plate)]
+            + children}
 
 
 def menu_loading():
@@ -118,25 +123,26 @@ def upgrade_page():
                active=False),
         button("Select", "选择", (0, -280), calls=[call("OpenLvlPage")], box=(260, 90)),
         {"name": "UnlockInfo", "active": False, "components": [
-            rect((500, 80), (0, -170)), image((0, 0, 0, 0.6))],
+            rect((500, 80), (0, -170)), image((0, 0, 0, 0.75))],
          "children": [text("Text", "", 34, box=(500, 80), color=(1, 0.85, 0.2, 1))]},
         button("WatchAd", "看视频得金币", (480, -280), calls=[call("watchaddcoins")],
-               box=(260, 80), color=(0.95, 0.6, 0.1, 1)),
+               box=(260, 80), color=(0.95, 0.6, 0.1, 1), ink=DARK_INK),
     ], color=(0, 0, 0, 0), raycast=False)
 
 
 def level_button(n, offset, path):
+    # The number in the upper part and the lock below it: three digits leave no room beside.
     size = (54, 54)
     return {"name": f"Level{n}", "components": [
-        rect(size, offset), image((0.2, 0.55, 0.95, 1)),
+        rect(size, offset), image(BLUE),
         {"type": "Button", "onClick": [call("OpenLvl", {"object": path + "/Label"})]}],
         "children": [
             {"name": "Lock", "components": [
-                rect((24, 24), (16, 16)),
+                rect((16, 16), (0, -17)),
                 image(sprite="textures/ui_lock.png", raycast=False)]},
             {"name": "Label", "components": [
-                rect(size), {"type": "Text", "text": "", "size": 26,
-                             "color": [1, 1, 1, 1]}]},
+                rect((54, 34), (0, 9)), {"type": "Text", "text": "", "size": 26,
+                                         "color": [1, 1, 1, 1]}]},
         ]}
 
 
@@ -167,13 +173,17 @@ def level_page():
 
 
 def sound_button():
+    # The switch says in words whether the sound is on: the off indicator covers the "on"
+    # label with its own.
+    box = (150, 70)
     return {"name": "Sound", "components": [
-        rect((110, 70), (-570, 320)), image((0.3, 0.3, 0.35, 1)),
+        rect(box, (-550, 320)), image((0.3, 0.3, 0.35, 1)),
         {"type": "Button", "onClick": [call("SoundOnOff")]}],
         "children": [
+            text("Label", "声音: 开", 28, box=box),
             {"name": "SoundOff", "active": False, "components": [
-                rect((110, 70)), image((0.85, 0.15, 0.15, 0.7), raycast=False)]},
-            text("Label", "声音", 28, box=(110, 70)),
+                rect(box), image((0.7, 0.12, 0.12, 1), raycast=False)],
+             "children": [text("Label", "声音: 关", 28, box=box)]},
         ]}
 
 

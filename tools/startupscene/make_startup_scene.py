@@ -50,13 +50,17 @@ def promo_canvas():
 
 
 def button_template():
+    # A card holding the picture in a white frame and the label below it: the row of buttons
+    # lays out and shrinks the whole card.
     button = {"name": "PromoButton", "components": [
-        rect((360, 360)), image((1, 1, 1, 1), sprite=WHITE),
+        rect((360, 420)), image((0.16, 0.19, 0.28, 1), sprite=WHITE),
         {"type": "Button"},
         {"type": "PromoApp", "_image": "Templates/PromoButton/Picture"}],
         "children": [
-            {"name": "Picture", "components": [rect((340, 340)), image(raycast=False)]},
-            text("Label", "立即下载", 28, offset=(0, -210), box=(360, 50))]}
+            {"name": "Frame", "components": [
+                rect((360, 360), (0, 30)), image((1, 1, 1, 1), sprite=WHITE, raycast=False)]},
+            {"name": "Picture", "components": [rect((340, 340), (0, 30)), image(raycast=False)]},
+            text("Label", "立即下载", 28, offset=(0, -180), box=(360, 60))]}
     return {"name": "Templates", "active": False, "children": [button]}
 
 

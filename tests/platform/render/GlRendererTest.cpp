@@ -45,6 +45,13 @@ TEST_F(GlRenderer, OpensAHiddenWindowOfTheAskedSize) {
     EXPECT_EQ(window_.drawableSize().height, kHeight);
 }
 
+// The offscreen driver accepts a swap interval yet never waits: counting on it would leave the
+// window loop running as fast as the processor draws.
+TEST_F(GlRenderer, AnOffscreenWindowHasNoVsyncToWaitFor) {
+    EXPECT_FALSE(window_.vsync());
+    EXPECT_GE(window_.refreshRate(), 0);
+}
+
 TEST_F(GlRenderer, DrawsTheSceneLikeItsReference) {
     lookFrom({5, 4.5f, -8}, {0, 0.8f, 1});
     ground();
@@ -263,6 +270,17 @@ TEST_F(GlRenderer, UiQuadsBlendOverTheWorldInPixelsFromTheBottomLeft) {
     EXPECT_TRUE(texel[0] > 245 && texel[1] < 10 && texel[2] < 10) << "the picture's red pixel";
     EXPECT_EQ(rgb(ui, 200, 20), rgb(sky, 200, 20)) << "the world shows around the quads";
     EXPECT_EQ(rgb(ui, 20, 60), rgb(sky, 20, 60)) << "nothing above the first quad's top";
+}
+
+TEST_F(GlRenderer, ATurnedUiQuadIsDrawnTurned) {
+    const Image sky = drawn();
+    // A bar along x through (160, 90), a quarter turn counter-clockwise about its centre.
+    ui::UiQuad bar{{110, 85}, {210, 95}, {0, 0}, {1, 1}, Color{1, 0, 0, 1}, nullptr};
+    bar.rotation = 90.0f;
+    bar.pivot = {160, 90};
+    const Image ui = drawn({bar});
+    EXPECT_EQ(rgb(ui, 160, 130), (std::array<int, 3>{255, 0, 0})) << "now along y";
+    EXPECT_EQ(rgb(ui, 200, 90), rgb(sky, 200, 90)) << "no longer along x";
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST(BuildSettings, ShippedFileHoldsTheBuildsValues) {
     EXPECT_FALSE(settings.publisherId.empty());
     EXPECT_EQ(settings.publisherId.find(' '), std::string::npos);  // already URL-encoded
     EXPECT_FALSE(settings.storeHost.empty());
-    EXPECT_THAT(settings.feedUrl, ::testing::MatchesRegex("https://[^/]+/Apps\\.xml"));
+    // A build calls home only when it is given a real feed address.
+    EXPECT_EQ(settings.feedUrl, "");
 }
 
 class BadBuildSettings : public ::testing::Test {
@@ -76,7 +77,7 @@ TEST_F(BadBuildSettings, EachFaultNamesTheFileAndWhatIsWrong) {
         {"missing key",
          R"({"packageIdentifier": "a", "testDeviceId": "0123456789abcdef0123456789abcdef", "publisherId": "p"})",
          "\"storeHost\""},
-        {"no feed address", "{" + good + R"(, "feedUrl": ""})", "\"feedUrl\""},
+        {"number for the feed address", "{" + good + R"(, "feedUrl": 7})", "\"feedUrl\""},
         {"number for text", "{" + good + R"(, "packageIdentifier": 7})", "\"packageIdentifier\""},
         {"empty value", "{" + good + R"(, "publisherId": ""})", "\"publisherId\""},
         {"short device id", "{" + good + R"(, "testDeviceId": "0123abcd"})", "32 hexadecimal"},

@@ -1,6 +1,9 @@
-// Canvas scaling, rectangle layout in screen pixels, and the image's fill amount.
+// Canvas scaling, rectangle layout in screen pixels, rows that wrap and shrink to stay in
+// their rectangle, and the image's fill amount.
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,62 @@ TEST(ImageFill, FillAmountIsKeptWithinZeroAndOne) {
         image.setFillAmount(k.set);
         EXPECT_EQ(image.fillAmount(), k.reads) << k.set;
     }
+}
+
+TEST_F(Layout, RowLayoutWrapsAndShrinksRowsThatWouldRunOutOfItsRectangle) {
+    struct Case {
+        int children;
+        float side;  // of each child as drawn, in pixels
+        const char* what;
+    };
+    // Squares of 360 with 40 between them in a rectangle of 1100 x 420.
+    const Case cases[] = {
+        {2, 360.0f, "two fit as they are"},
+        {3, 360.0f * 1100 / 1160, "three shrink a little in one row"},
+        {4, 360.0f * 1100 / 1560, "four shrink more in one row than in two"},
+        {6, 360.0f * 420 / 760, "six are larger in two rows"},
+        {12, 360.0f * 1100 / 2360, "twelve in two rows of six"},
+    };
+    for (const Case& k : cases) {
+        engine::SceneObject& screen = canvas("Canvas").object();
+        ui::RectTransform& row = element(screen, "Row", {1100, 420});
+        row.object().addComponent<ui::RowLayout>().spacing = 40;
+        std::vector<ui::RectTransform*> shown;
+        for (int i = 0; i < k.children; ++i)
+            shown.push_back(&element(row.object(), "Child" + std::to_string(i), {360, 360}));
+        frames(1);
+        const Rect room = row.rect();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const Rect r = shown[i]->screenRect();
+            SCOPED_TRACE(std::string(k.what) + ", child " + std::to_string(i));
+            EXPECT_NEAR(r.width, k.side, 0.01f);
+            EXPECT_GE(r.x, room.x - 0.01f);
+            EXPECT_GE(r.y, room.y - 0.01f);
+            EXPECT_LE(r.x + r.width, room.x + room.width + 0.01f);
+            EXPECT_LE(r.y + r.height, room.y + room.height + 0.01f);
+            for (std::size_t j = 0; j < i; ++j) {
+                const Rect o = shown[j]->screenRect();
+                const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width ||
+                                   r.y >= o.y + o.height || o.y >= r.y + r.height;
+                EXPECT_TRUE(apart) << "overlaps child " << j;
+            }
+        }
+        clearScene();
+    }
+}
+
+TEST_F(Layout, RowLayoutKeepsItsRowOnAScreenNarrowerThanItsRectangle) {
+    engine::SceneObject& screen = canvas("Canvas").object();
+    engine::SceneObject& row = element(screen, "Row", {1100, 420}).object();
+    row.addComponent<ui::RowLayout>().spacing = 40;
+    ui::RectTransform& a = element(row, "A", {360, 360});
+    ui::RectTransform& b = element(row, "B", {360, 360});
+    // Fitted to the height: 720 units tall, 540 wide.
+    engine_.setScreenSize(540, 720);
+    screen.getComponent<ui::Canvas>()->setMatch(1.0f);
+    frames(1);
+    EXPECT_GE(a.screenRect().x, 0.0f);
+    EXPECT_LE(b.screenRect().x + b.screenRect().width, 540.0f);
 }
 
 }  // namespace

@@ -82,8 +82,6 @@ TEST(TextRasterizer, MissingFontFailsNamingThePath) {
 TEST(TextRasterizer, CachesStayBoundedAndKeepWhatIsStillAskedFor) {
     ui::TextRasterizer texts;
     const auto held = texts.rasterize("关卡 12", 26, LineAlign::Left);
-    EXPECT_EQ(texts.rasterize("关卡 12", 26, LineAlign::Right), held)
-        << "one line is the same under any alignment";
     // A countdown timer: a new text every second, while the level title stays on screen.
     for (int second = 0; second < 1000; ++second) {
         texts.rasterize(std::to_string(second / 60) + ":" + std::to_string(second % 60), 26,

@@ -1,5 +1,6 @@
 // The shown UI as quads: rectangles, sprite parts, fill, button tints, stacking order, hidden
 // objects and where texts sit.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "ui/FontCache.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
@@ -76,14 +78,6 @@ protected:
         made.setText(content);
         made.setSize(fontSize);
         return made;
-    }
-
-    /// Destroys every object the previous case built.
-    void clearScene() {
-        std::vector<engine::SceneObject*> roots;
-        for (const auto& root : engine_.persistentScene().roots()) roots.push_back(root.get());
-        for (engine::SceneObject* root : roots) engine_.destroy(*root);
-        frames(1);
     }
 
     ui::UiDrawList drawList_;
@@ -163,6 +157,25 @@ TEST_F(DrawList, LayoutsGiveTheirQuads) {
     }
 }
 
+TEST_F(DrawList, AnElementsTurnTurnsWhatItDrawsAboutItsPivot) {
+    ui::Image& dial = image(canvas("c").object(), "dial", {200, 100}, kRed);
+    dial.object().getComponent<ui::RectTransform>()->setPivot({0.0f, 0.0f});
+    dial.transform().setLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    text(dial.object(), "label", {200, 100}, "关卡").transform().setLocalEulerAngles({0, 0, -30});
+    const auto quads = drawList_.build(engine_);
+    ASSERT_EQ(quads.size(), 2u);
+    // Pivot at the bottom-left, which stays; the bottom edge now points up.
+    const ui::UiQuad& turned = quads[0];
+    EXPECT_EQ(turned.pivot, Vec2(640, 360));
+    const std::array<Vec2, 4> corners = turned.corners();
+    EXPECT_NEAR(glm::distance(corners[0], Vec2(640, 360)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(corners[1], Vec2(640, 560)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(corners[2], Vec2(540, 560)), 0.0f, 1e-3f);
+    // A child turns by its own angle only, about its own pivot.
+    EXPECT_NEAR(quads[1].rotation, 330.0f, 1e-3f);
+    EXPECT_EQ(quads[1].pivot, Vec2(740, 410));
+}
+
 TEST_F(DrawList, ButtonsTintTheirImageOnly) {
     engine::SceneObject& c = canvas("c").object();
     int presses = 0;
@@ -213,6 +226,46 @@ TEST_F(DrawList, TextSitsInItsRectangleByAlignment) {
         const Vec2 room = box.size() - size;
         EXPECT_NEAR(q.min.x, box.x + room.x * k.x, 0.5f) << what;
         EXPECT_NEAR(q.min.y, box.y + room.y * k.y, 0.5f) << what;
+        clearScene();
+    }
+}
+
+TEST_F(DrawList, TextsWrapAndShrinkToStayInTheirRectangle) {
+    struct Case {
+        const char* what;
+        std::string content;
+        Vec2 box;
+        int lines;  // at the font's size; 0: shrunk
+        bool inside;
+    };
+    const std::string remote =
+        "喜欢这个游戏吗? 请给我们五颗星的评分, 您的支持是我们不断更新关卡的动力!";
+    const Case cases[] = {
+        {"a short label is left as it is", "继续", {200, 100}, 1, true},
+        {"a long remote text wraps at its spaces", remote, {560, 300}, 2, true},
+        {"Chinese without a space wraps between characters",
+         "观看视频从存档点继续游戏不会失去进度",
+         {200, 300},
+         3,
+         true},
+        {"a long text with too little room shrinks", remote, {560, 60}, 0, true},
+        {"three digits in a narrow box shrink", "180", {24, 54}, 0, true},
+        {"no room at all: drawn at the smallest size, not dropped", remote, {30, 10}, 0, false},
+    };
+    ui::FontCache fonts;
+    const int line = fonts.render("关", 30, ui::LineAlign::Center)->height();
+    for (const Case& k : cases) {
+        text(canvas("c").object(), "label", k.box, k.content, 30);
+        const auto quads = drawList_.build(engine_);
+        ASSERT_EQ(quads.size(), 1u) << k.what;
+        const Vec2 drawn = quads[0].max - quads[0].min;
+        EXPECT_EQ(drawn.x <= k.box.x && drawn.y <= k.box.y, k.inside) << k.what;
+        const int atItsSize =
+            fonts.render(k.content, 30, ui::LineAlign::Center, static_cast<int>(k.box.x))->height();
+        if (k.lines > 0)
+            EXPECT_EQ(drawn.y, static_cast<float>(k.lines * line)) << k.what;
+        else
+            EXPECT_LT(drawn.y, static_cast<float>(atItsSize)) << k.what;
         clearScene();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/SceneObject.h"
 #include "support/EngineFixture.h"
@@ -42,6 +43,14 @@ protected:
         auto& b = o.addComponent<ui::Button>();
         b.addListener([&presses] { ++presses; });
         return b;
+    }
+
+    /// Destroys every object the previous case of a table built.
+    void clearScene() {
+        std::vector<engine::SceneObject*> roots;
+        for (const auto& root : engine_.persistentScene().roots()) roots.push_back(root.get());
+        for (engine::SceneObject* root : roots) engine_.destroy(*root);
+        frames(1);
     }
 
     ui::PointerRouter& router() { return engine_.service<ui::PointerRouter>(); }

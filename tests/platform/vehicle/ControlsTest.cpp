@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "RecordingHooks.h"
 #include "VehicleFixture.h"
+#include "ui/Image.h"
+#include "ui/UiDrawList.h"
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
@@ -118,6 +123,28 @@ TEST_F(ControlsTest, SteeringWheelTurnsWithTheDragUpToItsLimitAndSpringsBack) {
     steps(1);
     EXPECT_FLOAT_EQ(wheel().angle(), 0.0f);
     EXPECT_FLOAT_EQ(car.steerInput(), 0.0f);
+}
+
+TEST_F(ControlsTest, TheWheelsPictureShowsItsAngle) {
+    carOnGround();
+    vehicles().settings().mobileSteeringMode = SteeringMode::Wheel;
+    vehicles().switchController(1);
+    touch(1, kWheel + engine::Vec2{0, 100}, TouchPhase::Began);
+    touch(1, kWheel + engine::Vec2{100, 0}, TouchPhase::Moved);
+    steps(1);
+    const engine::Color ink{0.1f, 0.2f, 0.3f, 1.0f};
+    wheel().object().getComponent<ui::Image>()->setColor(ink);
+    ui::UiDrawList drawList;
+    const std::vector<ui::UiQuad> quads = drawList.build(engine_);
+    const auto drawn = std::find_if(quads.begin(), quads.end(),
+                                    [&](const ui::UiQuad& q) { return q.color == ink; });
+    ASSERT_NE(drawn, quads.end());
+    // A quarter turn clockwise about its centre: the bottom-left corner is drawn top-left.
+    const std::array<engine::Vec2, 4> corners = drawn->corners();
+    EXPECT_NEAR(corners[0].x, drawn->min.x, 1e-2f);
+    EXPECT_NEAR(corners[0].y, drawn->max.y, 1e-2f);
+    EXPECT_NEAR(drawn->pivot.x, kWheel.x, 1e-2f);
+    EXPECT_NEAR(drawn->pivot.y, kWheel.y, 1e-2f);
 }
 
 TEST_F(ControlsTest, ControlsHookFalseFreezesTheirValues) {
