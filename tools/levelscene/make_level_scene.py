@@ -42,6 +42,11 @@ def switch(name, caption, style):
         "children": [text("Label", caption, 30, box=(360, 80))]}
 
 
+# The pause and settings pages stand over the outcome pages: they hide what lies under them, so
+# that two pages' buttons never show at once.
+MENU_DIM = (0, 0, 0, 0.9)
+
+
 def page(name, title, children, color=(0, 0, 0, 0.6), extra=()):
     # A page that hardly dims the world behind its title gives the title a backing of its own.
     plate = PLATE if color[3] < LEAST_DIM else None
@@ -163,13 +168,13 @@ def canvas():
         button("Home", "主页", (-160, -120), calls=["GameController.HomeClick"]),
         button("Retry", "重试", (160, -120), calls=["GameController.RetryClick"]),
         button("Skip", "看视频跳过此关", (0, -240), box=(360, 80), calls=["GameController.SkipLevel"]),
-    ])
+    ], color=MENU_DIM)
     # The steering switch shows the choice not in use: with arrows, a switch to the wheel.
     settings = page("SettingsPage", "设置", [
         button("Resume", "继续", (0, -160), calls=["GameController.ResumeClick"]),
         switch("SteerControl", "换成方向盘", 0),
         switch("ButtonControl", "换成按键", 1),
-    ])
+    ], color=MENU_DIM)
     help_page = page("HelpObj", "玩法", [
         text("Gas", "右边踏板加速, 左边踏板刹车", 32, offset=(0, 60), box=(900, 60)),
         text("Steer", "左下角控制方向, 冲过终点!", 32, offset=(0, 0), box=(900, 60)),
