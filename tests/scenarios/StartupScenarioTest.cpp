@@ -47,6 +47,15 @@ std::string entry(const std::string& picture, const std::string& show, const std
            "</pages></app>";
 }
 
+/// Text held `depth` elements deep.
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<n>";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "</n>";
+    return text;
+}
+
 std::string feed(const std::string& entries) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<apps>\n" + entries + "\n</apps>\n";
 }
@@ -195,6 +204,8 @@ TEST_F(StartupScenario, EveryFailureLogsErrorAndMovesOnKeepingOrStoringWhatItSho
         {"not xml", "<apps><app>", 200, false},
         {"no entry", feed(""), 200, false},
         {"five child nodes", feed("<app><a/><b/><c>0</c><d>6</d><e/></app>"), 200, false},
+        {"a value nested 100,000 deep", feed("<app><a>" + nested(100000) + "</a><b/><c>0</c>" +
+                                             "<d>6</d><e/><f/></app>"), 200, false},
         {"picture 404", withPicture(picture("missing.png")), 200, true},
         {"picture 500", withPicture(picture("broken.png")), 200, true},
         {"picture not decodable", withPicture(picture("garbled.png")), 200, true},
