@@ -224,6 +224,15 @@ TEST_F(StartupScenario, EveryFailureLogsErrorAndMovesOnKeepingOrStoringWhatItSho
     }
 }
 
+TEST_F(StartupScenario, BytesThatAreNotUtf8InAFeedValueArePrintedReplacedAndTheRunGoesOn) {
+    serve(feed(entry(picture("promo.png"), "0", "5", "ok \xFF\xFE end", "\xC3")));
+    const ScenarioRun r = run(json::array({kToTheMenu, kSnapshot}));
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_EQ(r.value(0, "AdManager.Ratetext"), "ok \uFFFD\uFFFD end");
+    EXPECT_EQ(r.value(0, "AdManager.Adsinpagesnum"), "\uFFFD");
+    EXPECT_EQ(r.finalState().at("values").at("AdManager.Ratelvlnum"), 5);
+}
+
 TEST_F(StartupScenario, AServerThatNeverAnswersEndsInErrorAfterTheTimeout) {
     testing_support::SilentServer silent;
     const ScenarioRun r = run(json::array({kToTheMenu}), silent.url("/Apps.xml"));
