@@ -130,13 +130,13 @@ using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 std::vector<std::uint8_t> stretch(const std::vector<std::uint8_t>& rgba, Picture::Size from,
                                   Picture::Size to) {
     // SDL only reads the source surface.
-    Surface source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()),
-                                                      from.width, from.height, 32,
-                                                      from.width * 4, SDL_PIXELFORMAT_RGBA32),
-                   &SDL_FreeSurface);
-    Surface target(SDL_CreateRGBSurfaceWithFormat(0, to.width, to.height, 32,
-                                                  SDL_PIXELFORMAT_RGBA32),
-                   &SDL_FreeSurface);
+    Surface source(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), from.width,
+                                           from.height, 32, from.width * 4, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    Surface target(
+        SDL_CreateRGBSurfaceWithFormat(0, to.width, to.height, 32, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
     if (!source || !target || SDL_SoftStretchLinear(source.get(), nullptr, target.get(), nullptr))
         return {};
     std::vector<std::uint8_t> out(to.bytes());

@@ -50,7 +50,8 @@ inline Bytes jpegOf(const Pixels& p, int quality = 95) {
     unsigned long size = 0;
     tjCompress2(encoder, p.rgba.data(), p.width, 0, p.height, TJPF_RGBA, &out, &size, TJSAMP_444,
                 quality, 0);
-    Bytes bytes(reinterpret_cast<const std::byte*>(out), reinterpret_cast<const std::byte*>(out) + size);
+    Bytes bytes(reinterpret_cast<const std::byte*>(out),
+                reinterpret_cast<const std::byte*>(out) + size);
     tjFree(out);
     tjDestroy(encoder);
     return bytes;

@@ -11,8 +11,8 @@
 #include <gmock/gmock.h>
 
 #include "UiFixture.h"
-#include "support/PictureBytes.h"
 #include "engine/Engine.h"
+#include "support/PictureBytes.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
 
@@ -77,9 +77,9 @@ testing_support::Pixels pattern() {
     testing_support::Pixels p{4, 3, {}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            p.rgba.insert(p.rgba.end(), {static_cast<std::uint8_t>(60 * x),
-                                         static_cast<std::uint8_t>(100 * y), 7,
-                                         static_cast<std::uint8_t>(y == 1 ? 128 : 255)});
+            p.rgba.insert(p.rgba.end(),
+                          {static_cast<std::uint8_t>(60 * x), static_cast<std::uint8_t>(100 * y), 7,
+                           static_cast<std::uint8_t>(y == 1 ? 128 : 255)});
     return p;
 }
 
