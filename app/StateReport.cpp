@@ -57,7 +57,11 @@ ordered StateReport::store() const {
 ordered StateReport::values() const {
     ordered all = ordered::object();
     const nlohmann::json read = values_.readAll(engine_);
-    for (const auto& [key, value] : read.items()) all[key] = ordered::parse(value.dump());
+    // Texts come from the network too: bytes that are not UTF-8 become U+FFFD instead of
+    // failing the run.
+    for (const auto& [key, value] : read.items())
+        all[key] =
+            ordered::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return all;
 }
 

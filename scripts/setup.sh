@@ -10,8 +10,11 @@ packages=(
   nlohmann-json3-dev libcli11-dev libglm-dev libtweeny-dev python3
   # physics, window, drawing, text, sound
   libbullet-dev libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-wqy-microhei libsdl2-mixer-dev
-  # store, downloads, feed, pictures, loopback server for tests
-  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libstb-dev libcpp-httplib-dev
+  # store, downloads, feed, loopback server for tests
+  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev
+  # pictures: decoders made for hostile input (the tests make pictures with them and zlib);
+  # stb only writes screenshots
+  libpng-dev libturbojpeg0-dev zlib1g-dev libstb-dev
   # screenshots of the window build on a machine without GPU
   xvfb xauth libgl1-mesa-dri
 )

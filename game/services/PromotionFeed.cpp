@@ -17,14 +17,44 @@ constexpr std::size_t kValueCount = 6;
 constexpr unsigned kParseFlags =
     pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
 
+/// Deeper feeds are refused: an entry nested in another entry's value repeats all of that
+/// value's text, so nesting multiplies a small feed's memory.
+constexpr int kMaxDepth = 64;
+
+/// The node after `node` in document order, staying inside `root`'s subtree; none at its end.
+/// Walked without recursion: a feed decides how deep the tree goes.
+pugi::xml_node nextInside(const pugi::xml_node& node, const pugi::xml_node& root) {
+    if (node.first_child()) return node.first_child();
+    for (pugi::xml_node at = node; at && at != root; at = at.parent())
+        if (at.next_sibling()) return at.next_sibling();
+    return {};
+}
+
 /// All text and CDATA below an element, joined in document order.
-void appendDescendantText(const pugi::xml_node& node, std::string& out) {
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            appendDescendantText(child, out);
+void appendDescendantText(const pugi::xml_node& element, std::string& out) {
+    for (pugi::xml_node node = element.first_child(); node; node = nextInside(node, element))
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            out += node.value();
+}
+
+/// Whether any node lies more than kMaxDepth levels below the document.
+bool tooDeep(const pugi::xml_document& document) {
+    int depth = 1;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (depth > kMaxDepth) return true;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node) node = node.next_sibling();
     }
+    return false;
 }
 
 /// An element's full text content; any other node's own text.
@@ -65,7 +95,8 @@ bool isWhiteSpace(char c) {
 std::optional<std::vector<std::optional<PromotionEntry>>> PromotionFeed::parse(
     std::string_view text) {
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size(), kParseFlags) || !hasOneRoot(document))
+    if (!document.load_buffer(text.data(), text.size(), kParseFlags) || !hasOneRoot(document) ||
+        tooDeep(document))
         return std::nullopt;
     pugi::xpath_node_set apps = document.select_nodes("//apps/app");
     apps.sort();

@@ -23,7 +23,7 @@ struct PromotionEntry {
 class PromotionFeed {
 public:
     /// Each entry, or none for one with fewer than six child nodes. None at all when the text
-    /// is not well-formed XML.
+    /// is not well-formed XML, or when it nests nodes more than 64 deep.
     static std::optional<std::vector<std::optional<PromotionEntry>>> parse(std::string_view text);
 
     /// A decimal integer with an optional sign and white space around it; 0 for any other

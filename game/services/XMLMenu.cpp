@@ -1,7 +1,7 @@
 #include "game/services/XMLMenu.h"
 
+#include <cmath>
 #include <cstddef>
-#include <span>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -9,18 +9,18 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "game/services/AdManager.h"
+#include "game/services/FeedPictures.h"
 #include "game/services/PromoApp.h"
 #include "game/services/PromotionFeed.h"
 #include "net/HttpClient.h"
 #include "system/BuildSettings.h"
-#include "ui/Picture.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
 #include "ui/Sprite.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kPicturePixelsPerUnit = 100.0f;
 
 net::Options limitedTo(std::size_t bytes) {
     net::Options options;
@@ -63,6 +63,8 @@ engine::Sequence XMLMenu::ProcessXML(std::string text) {
         fail();
         co_return;
     }
+    FeedPictures pictures(kPictureSide, drawnSize());
+    int shown = 0;
     for (const std::optional<PromotionEntry>& entry : *entries) {
         if (!entry) {
             fail();
@@ -73,10 +75,14 @@ engine::Sequence XMLMenu::ProcessXML(std::string text) {
             moveOn();
             continue;
         }
-        const net::Response picture = co_await engine().service<net::HttpClient>().get(
-            entry->picture, limitedTo(kPictureBytes));
-        std::shared_ptr<ui::Sprite> sprite;
-        if (picture.ok()) sprite = spriteFrom(picture.body);
+        if (shown == kShownEntries) continue;
+        ++shown;
+        if (!pictures.has(entry->picture)) {
+            const net::Response picture = co_await engine().service<net::HttpClient>().get(
+                entry->picture, limitedTo(kPictureBytes));
+            pictures.add(entry->picture, picture.ok() ? picture.body : std::string());
+        }
+        std::shared_ptr<ui::Sprite> sprite = pictures.sprite(entry->picture);
         // A picture that does not decode counts as one that did not arrive.
         if (!sprite) fail();
         start(CallClosebutton());
@@ -103,13 +109,13 @@ void XMLMenu::storeSettings(const PromotionEntry& entry) {
     service->Ratetext = entry.rateText;
 }
 
-std::shared_ptr<ui::Sprite> XMLMenu::spriteFrom(const std::string& bytes) const {
-    const auto data = std::as_bytes(std::span(bytes.data(), bytes.size()));
-    std::shared_ptr<ui::Picture> picture = ui::Picture::decode(data, nullptr, kPictureSide);
-    if (!picture) return nullptr;
-    const ui::Rect whole{0.0f, 0.0f, static_cast<float>(picture->width()),
-                         static_cast<float>(picture->height())};
-    return ui::Sprite::make(std::move(picture), whole, {0.5f, 0.5f}, kPicturePixelsPerUnit);
+ui::Picture::Size XMLMenu::drawnSize() const {
+    const PromoApp* app = _promoButton ? _promoButton->getComponent<PromoApp>() : nullptr;
+    const ui::RectTransform* rect =
+        app && app->_image ? app->_image->object().getComponent<ui::RectTransform>() : nullptr;
+    if (!rect) return {kPictureSide, kPictureSide};
+    return {static_cast<int>(std::ceil(rect->size().x)),
+            static_cast<int>(std::ceil(rect->size().y))};
 }
 
 void XMLMenu::addButton(std::shared_ptr<ui::Sprite> sprite, const std::string& link) {

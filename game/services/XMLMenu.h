@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Sequence.h"
+#include "ui/Picture.h"
 
 namespace ui {
 class Sprite;
@@ -23,6 +24,9 @@ public:
     static constexpr std::size_t kFeedBytes = std::size_t{1} << 20;
     static constexpr std::size_t kPictureBytes = std::size_t{8} << 20;
     static constexpr int kPictureSide = 4096;
+    /// Entries shown at most: the row layout wraps and shrinks this many promotion buttons to
+    /// stay on the page, each still large enough to read.
+    static constexpr int kShownEntries = 6;
     static constexpr double kCloseButtonDelay = 4.0;
 
     /// The feed's address, from the build's settings.
@@ -50,7 +54,9 @@ public:
 
 private:
     void storeSettings(const PromotionEntry& entry);
-    std::shared_ptr<ui::Sprite> spriteFrom(const std::string& bytes) const;
+    /// The size the button template draws its picture at, in pixels at the canvas's
+    /// reference resolution.
+    ui::Picture::Size drawnSize() const;
     void addButton(std::shared_ptr<ui::Sprite> sprite, const std::string& link);
     /// Logs "error" and moves on to the menu.
     void fail();

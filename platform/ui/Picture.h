@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,9 +25,20 @@ public:
     static constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
 
+    struct Size {
+        int width = 0;
+        int height = 0;
+        /// What decoding it takes: width x height x 4 bytes.
+        std::size_t bytes() const;
+    };
+
+    /// The size a PNG or JPEG claims in its header, read without decoding any pixel; none (and
+    /// the reason in `why`) when the bytes hold neither or the header is damaged.
+    static std::optional<Size> measure(std::span<const std::byte> bytes,
+                                       std::string* why = nullptr);
     /// The picture in `bytes` (PNG or JPEG), or none when they hold neither, are damaged or
     /// truncated, or the picture exceeds the limits (a side above `maxSide` among them); `why`
-    /// then receives the reason.
+    /// then receives the reason. The size is checked from the header before decoding.
     static std::shared_ptr<Picture> decode(std::span<const std::byte> bytes,
                                            std::string* why = nullptr, int maxSide = kMaxSide);
     /// The picture in a file; throws engine::AssetError with the reason.
@@ -35,6 +47,9 @@ public:
     /// the bottom.
     static std::shared_ptr<Picture> fromPixels(int width, int height,
                                                std::vector<std::uint8_t> rgba);
+    /// The picture itself when it fits in `bounds`, else a copy scaled down to fit, keeping its
+    /// shape (each side at least 1 pixel): memory for what is drawn, not for what was sent.
+    static std::shared_ptr<Picture> fitWithin(std::shared_ptr<Picture> picture, Size bounds);
 
     Picture(Token, int width, int height, std::vector<std::uint8_t> rgba);
 

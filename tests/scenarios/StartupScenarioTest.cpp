@@ -2,6 +2,7 @@
 // by a real server on 127.0.0.1: the remote settings, the promotion page and its close button,
 // every way a download or a feed can fail, the reminders and analytics, and the road from build
 // index 0 to the garage.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,10 +18,13 @@
 #include "engine/SceneObject.h"
 #include "engine/StateValues.h"
 #include "game/services/PromoApp.h"
+#include "game/services/XMLMenu.h"
 #include "support/LoopbackServer.h"
+#include "support/PictureBytes.h"
 #include "support/SilentServer.h"
 #include "system/BuildSettings.h"
 #include "ui/Image.h"
+#include "ui/Picture.h"
 #include "ui/RectTransform.h"
 #include "ui/Sprite.h"
 
@@ -48,8 +52,24 @@ std::string entry(const std::string& picture, const std::string& show, const std
            "</pages></app>";
 }
 
+/// Text held `depth` elements deep.
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<n>";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "</n>";
+    return text;
+}
+
 std::string feed(const std::string& entries) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<apps>\n" + entries + "\n</apps>\n";
+}
+
+/// 4096 x 4096 pixels, 64 MiB decoded, in a few kilobytes; made once.
+const std::string& largePng() {
+    static const std::string bytes = testing_support::textOf(
+        testing_support::pngOf(testing_support::filled(4096, 4096, 9, 90, 200)));
+    return bytes;
 }
 
 /// Serves the feed at /Apps.xml and pictures: one that decodes, one that does not, and failures.
@@ -67,6 +87,10 @@ protected:
         });
         routes.Get("/garbled.png",
                    [](const auto&, auto& res) { res.set_content("not a picture", "image/png"); });
+        routes.Get("/large.png", [this](const auto&, auto& res) {
+            ++largeRequests_;
+            res.set_content(largePng(), "image/png");
+        });
         routes.Get("/missing.png", [](const auto&, auto& res) { res.status = 404; });
         routes.Get("/broken.png", [](const auto&, auto& res) { res.status = 500; });
         server_.start();
@@ -86,7 +110,22 @@ protected:
 
     std::string picture(const std::string& name) const { return server_.url("/" + name); }
 
+    /// Runs the start-up scene in `engine` for `frames` frames, each download landing before
+    /// the next frame as in a headless run.
+    void runStartup(engine::Engine& engine, int frames) {
+        engine.log().setEchoToStderr(false);
+        app::installEverything(engine, values_);
+        engine.service<sys::Build>().overrideFeedUrl(server_.url("/Apps.xml"));
+        engine.startScene("startup");
+        for (int frame = 0; frame < frames; ++frame) {
+            engine.dispatcher().waitForIdle();
+            engine.runFrame(1.0 / 60.0);
+        }
+    }
+
     testing_support::LoopbackServer server_;
+    engine::StateValues values_;
+    std::atomic<int> largeRequests_ = 0;
     std::string feedBody_;
     int feedStatus_ = 200;
 };
@@ -163,15 +202,7 @@ TEST_F(StartupScenario, ThePromotionButtonShowsTheWholePictureAsASpriteAndKeepsT
     engine::EngineSettings settings;
     settings.contentDir = STUNTCAR_CONTENT_DIR;
     engine::Engine engine(settings);
-    engine.log().setEchoToStderr(false);
-    engine::StateValues values;
-    app::installEverything(engine, values);
-    engine.service<sys::Build>().overrideFeedUrl(server_.url("/Apps.xml"));
-    engine.startScene("startup");
-    for (int frame = 0; frame < 3; ++frame) {
-        engine.dispatcher().waitForIdle();
-        engine.runFrame(1.0 / 60.0);
-    }
+    runStartup(engine, 3);
     const auto buttons = engine.findObjects("PromoCanvas/PromoPage/Apps/PromoButton", true);
     ASSERT_EQ(buttons.size(), 1u);
     const auto* app = buttons[0]->getComponent<game::PromoApp>();
@@ -222,6 +253,26 @@ TEST_F(StartupScenario, ManyPromotionButtonsStayOnTheScreenApart) {
         }
 }
 
+TEST_F(StartupScenario, TwentyEntriesOfOneLargePictureFetchAndDecodeItOnceForTheSmallButtonsShown) {
+    std::string entries;
+    for (int i = 0; i < 20; ++i) entries += entry(picture("large.png"), "1", "4", "评分", "2");
+    serve(feed(entries));
+    engine::EngineSettings settings;
+    settings.contentDir = STUNTCAR_CONTENT_DIR;
+    engine::Engine engine(settings);
+    runStartup(engine, 4);
+    EXPECT_EQ(largeRequests_, 1);
+    const auto buttons = engine.findObjects("PromoCanvas/PromoPage/Apps/PromoButton", true);
+    ASSERT_EQ(buttons.size(), std::size_t{game::XMLMenu::kShownEntries});
+    const auto& first = buttons[0]->getComponent<game::PromoApp>()->_image->sprite();
+    ASSERT_TRUE(first);
+    // Kept at the size the button draws it at, not as sent.
+    EXPECT_EQ(first->picture()->width(), 340);
+    EXPECT_EQ(first->picture()->height(), 340);
+    for (const auto* button : buttons)
+        EXPECT_EQ(button->getComponent<game::PromoApp>()->_image->sprite(), first);
+}
+
 TEST_F(StartupScenario, TheLastEntryHandledDecidesTheSettings) {
     serve(feed(entry(picture("promo.png"), "0", "3", "first", "1") +
                entry(picture("promo.png"), "0", "9", "second", "2")));
@@ -248,6 +299,9 @@ TEST_F(StartupScenario, EveryFailureLogsErrorAndMovesOnKeepingOrStoringWhatItSho
         {"not xml", "<apps><app>", 200, false},
         {"no entry", feed(""), 200, false},
         {"five child nodes", feed("<app><a/><b/><c>0</c><d>6</d><e/></app>"), 200, false},
+        {"a value nested 100,000 deep",
+         feed("<app><a>" + nested(100000) + "</a><b/><c>0</c>" + "<d>6</d><e/><f/></app>"), 200,
+         false},
         {"picture 404", withPicture(picture("missing.png")), 200, true},
         {"picture 500", withPicture(picture("broken.png")), 200, true},
         {"picture not decodable", withPicture(picture("garbled.png")), 200, true},
@@ -264,6 +318,15 @@ TEST_F(StartupScenario, EveryFailureLogsErrorAndMovesOnKeepingOrStoringWhatItSho
         EXPECT_EQ(r.value(0, "AdManager.Ratetext") == "shown", c.stored);
         EXPECT_FALSE(r.has("open_url", "file:///etc/hostname"));
     }
+}
+
+TEST_F(StartupScenario, BytesThatAreNotUtf8InAFeedValueArePrintedReplacedAndTheRunGoesOn) {
+    serve(feed(entry(picture("promo.png"), "0", "5", "ok \xFF\xFE end", "\xC3")));
+    const ScenarioRun r = run(json::array({kToTheMenu, kSnapshot}));
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_EQ(r.value(0, "AdManager.Ratetext"), "ok \uFFFD\uFFFD end");
+    EXPECT_EQ(r.value(0, "AdManager.Adsinpagesnum"), "\uFFFD");
+    EXPECT_EQ(r.finalState().at("values").at("AdManager.Ratelvlnum"), 5);
 }
 
 TEST_F(StartupScenario, AServerThatNeverAnswersEndsInErrorAfterTheTimeout) {

@@ -79,6 +79,26 @@ TEST(PromotionFeed, TextThatIsNotWellFormedReadsNoneAndAFeedWithoutEntriesReadsE
     EXPECT_TRUE(entriesOf("<apps/>").empty());
 }
 
+/// An entry whose link is "x" held `depth` nodes below the document (the feed's `apps` is 1).
+std::string nestedFeed(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth - 4; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return "<apps><app><v>" + open + "x" + close + "</v><i/><s/><r/><t/><p/></app></apps>";
+}
+
+TEST(PromotionFeed, AFeedNestedDeeperThanSixtyFourNodesIsRefusedWithoutExhaustingTheStack) {
+    const auto entries = entriesOf(nestedFeed(64));
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0]);
+    EXPECT_EQ(entries[0]->link, "x");
+    EXPECT_FALSE(PromotionFeed::parse(nestedFeed(65)));
+    // About 700 KB, under the download limit: its value once overflowed the stack.
+    EXPECT_FALSE(PromotionFeed::parse(nestedFeed(100000)));
+}
+
 TEST(PromotionFeed, RateLevelIsADecimalIntegerOrZero) {
     const std::pair<const char*, int> cases[] = {
         {"7", 7},

@@ -1,4 +1,5 @@
-// Pictures decoded from PNG and JPEG files and bytes, and sprites made from them.
+// Pictures decoded from PNG and JPEG files and bytes, damaged ones refused, pictures scaled
+// down to fit, and sprites made from them.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,14 @@
 
 #include "UiFixture.h"
 #include "engine/Engine.h"
+#include "support/PictureBytes.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
 
 namespace {
 
-using Bytes = std::vector<std::byte>;
+using testing_support::Bytes;
+using testing_support::pngHeader;
 
 Bytes readContent(const std::string& path) {
     std::ifstream in(std::string(STUNTCAR_TEST_CONTENT_DIR) + "/" + path, std::ios::binary);
@@ -30,19 +33,6 @@ Bytes bytesOf(std::initializer_list<int> values) {
     Bytes bytes;
     for (int v : values) bytes.push_back(static_cast<std::byte>(v));
     return bytes;
-}
-
-/// A PNG signature and header claiming `width` x `height` pixels, with no picture data: the
-/// size is read from the header alone.
-Bytes pngHeader(std::uint32_t width, std::uint32_t height) {
-    Bytes b =
-        bytesOf({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
-    for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            b.push_back(static_cast<std::byte>((v >> shift) & 0xFF));
-    const Bytes rest = bytesOf({8, 6, 0, 0, 0, 0, 0, 0, 0});  // 8-bit RGBA, then the CRC
-    b.insert(b.end(), rest.begin(), rest.end());
-    return b;
 }
 
 std::array<int, 4> pixelAt(const ui::Picture& p, int x, int y) {
@@ -82,12 +72,127 @@ TEST(Picture, DecodesJpegAsOpaqueRgba) {
     }
 }
 
+/// Four distinct pixels a row, three rows, one of them half transparent.
+testing_support::Pixels pattern() {
+    testing_support::Pixels p{4, 3, {}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            p.rgba.insert(p.rgba.end(),
+                          {static_cast<std::uint8_t>(60 * x), static_cast<std::uint8_t>(100 * y), 7,
+                           static_cast<std::uint8_t>(y == 1 ? 128 : 255)});
+    return p;
+}
+
+TEST(Picture, MadePngComesBackPixelForPixelWithRowsFromTheBottom) {
+    const testing_support::Pixels made = pattern();
+    const auto picture = ui::Picture::decode(testing_support::pngOf(made));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width(), 4);
+    ASSERT_EQ(picture->height(), 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const auto i = static_cast<std::size_t>(((2 - y) * 4 + x) * 4);  // file row 2 - y
+            EXPECT_EQ(pixelAt(*picture, x, y),
+                      (std::array<int, 4>{made.rgba[i], made.rgba[i + 1], made.rgba[i + 2],
+                                          made.rgba[i + 3]}))
+                << x << ", " << y;
+        }
+    }
+}
+
+TEST(Picture, MadeJpegComesBackCloseWithItsTopRowsOnTop) {
+    testing_support::Pixels made = testing_support::filled(16, 16, 220, 30, 30);
+    for (std::size_t i = made.rgba.size() / 2; i < made.rgba.size(); i += 4) {
+        made.rgba[i] = 30;  // the bottom half is blue
+        made.rgba[i + 2] = 220;
+    }
+    const auto picture = ui::Picture::decode(testing_support::jpegOf(made));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 16);
+    const auto top = pixelAt(*picture, 3, 13);
+    const auto bottom = pixelAt(*picture, 3, 2);
+    EXPECT_NEAR(top[0], 220, 8);
+    EXPECT_NEAR(top[2], 30, 8);
+    EXPECT_NEAR(bottom[0], 30, 8);
+    EXPECT_NEAR(bottom[2], 220, 8);
+    EXPECT_EQ(bottom[3], 255);
+}
+
+/// `bytes` with the byte at `at` (from the end when negative) changed.
+Bytes flipped(Bytes bytes, std::ptrdiff_t at) {
+    const std::ptrdiff_t i = at < 0 ? static_cast<std::ptrdiff_t>(bytes.size()) + at : at;
+    bytes[static_cast<std::size_t>(i)] ^= std::byte{0x5A};
+    return bytes;
+}
+
+Bytes cut(const Bytes& b, std::size_t n) {
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+TEST(Picture, DamagedMadePicturesAreRefusedWithTheirReason) {
+    const testing_support::Pixels noisy = [] {
+        testing_support::Pixels p = testing_support::filled(64, 64, 0, 0, 0);
+        for (std::size_t i = 0; i < p.rgba.size(); ++i)
+            p.rgba[i] = static_cast<std::uint8_t>((i * 7919) % 251);
+        return p;
+    }();
+    const Bytes png = testing_support::pngOf(noisy);
+    const Bytes jpeg = testing_support::jpegOf(noisy);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"PNG cut in its pixel data", cut(png, png.size() / 2), "cannot decode"},
+        {"PNG cut near its end", cut(png, png.size() - 40), "cannot decode"},
+        {"PNG with a changed header byte (its checksum fails)", flipped(png, 18),
+         "bad picture header"},
+        {"PNG claiming a size beyond the limit", pngHeader(5000, 5000), "too large"},
+        {"JPEG cut in its pixel data", cut(jpeg, jpeg.size() / 2), "cannot decode"},
+        {"JPEG without its end marker", cut(jpeg, jpeg.size() - 2), "cannot decode"},
+        {"JPEG cut in its header", cut(jpeg, 30), "bad picture header"},
+    };
+    for (const Case& k : cases) {
+        std::string why;
+        EXPECT_EQ(ui::Picture::decode(k.bytes, &why), nullptr) << k.what;
+        EXPECT_THAT(why, testing::HasSubstr(k.reason)) << k.what;
+    }
+}
+
+TEST(Picture, TheHeaderTellsTheSizeWithoutDecoding) {
+    const auto png = ui::Picture::measure(pngHeader(5000, 3000));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 5000);
+    EXPECT_EQ(png->bytes(), std::size_t{5000} * 3000 * 4);
+    const Bytes whole = testing_support::jpegOf(testing_support::filled(40, 24, 9, 9, 9));
+    const auto jpeg = ui::Picture::measure(cut(whole, whole.size() - 4));  // data cut off
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->height, 24);
+    std::string why;
+    EXPECT_FALSE(ui::Picture::measure(bytesOf({'G', 'I', 'F', '8'}), &why));
+    EXPECT_THAT(why, testing::HasSubstr("not a PNG or JPEG"));
+}
+
+TEST(Picture, ALargePictureIsScaledDownToFitKeepingItsShapeAndColours) {
+    // Left half red, right half blue, 400 x 200, into 100 x 100.
+    testing_support::Pixels made = testing_support::filled(400, 200, 255, 0, 0);
+    for (std::size_t i = 0; i < made.rgba.size(); i += 4)
+        if ((i / 4) % 400 >= 200) std::swap(made.rgba[i], made.rgba[i + 2]);
+    const auto large = ui::Picture::decode(testing_support::pngOf(made));
+    const auto small = ui::Picture::fitWithin(large, {100, 100});
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width(), 100);
+    EXPECT_EQ(small->height(), 50);
+    EXPECT_EQ(small->pixels().size(), 100u * 50u * 4u);
+    EXPECT_EQ(pixelAt(*small, 10, 25), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*small, 90, 25), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(ui::Picture::fitWithin(small, {100, 100}), small) << "one that fits is kept";
+}
+
 TEST(Picture, RefusesBadTruncatedAndOversizedPictures) {
     const Bytes png = readContent("ui/tiny.png");
     const Bytes jpeg = readContent("ui/tiny.jpg");
-    const auto cut = [](const Bytes& b, std::size_t n) {
-        return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
-    };
     struct Case {
         const char* what;
         Bytes bytes;
