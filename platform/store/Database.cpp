@@ -106,6 +106,16 @@ bool journalHasCommits(const std::filesystem::path& file) {
     return !error && size > 0;
 }
 
+/// A connection to `name` (a path, or a URI with SQLITE_OPEN_URI); throws OpenError.
+sqlite3* connect(const std::string& name, int flags, const char* doing) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) return db;
+    const OpenError error(std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                          db ? problemOf(db) : OpenProblem::Unusable);
+    sqlite3_close_v2(db);
+    throw error;
+}
+
 /// A statement kept for the life of the connection.
 sqlite3_stmt* prepareKept(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -130,14 +140,7 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const OpenError error(std::string("cannot open: ") + (db ? sqlite3_errmsg(db) : "out of memory"),
-                              db ? problemOf(db) : OpenProblem::Unusable);
-        sqlite3_close_v2(db);
-        throw error;
-    }
+    sqlite3* db = connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "cannot open");
     std::unique_ptr<Database> database(new Database(file, db));
     database->configure();
     database->startCheckpointer();
@@ -159,20 +162,13 @@ Database::Rows Database::readWithoutWriting(const std::filesystem::path& file) {
 
 std::unique_ptr<Database> Database::openToRead(const std::filesystem::path& file,
                                                const std::string& uri) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-        SQLITE_OK) {
-        const OpenError error(std::string("cannot read: ") + (db ? sqlite3_errmsg(db) : "out of memory"),
-                              db ? problemOf(db) : OpenProblem::Unusable);
-        sqlite3_close_v2(db);
-        throw error;
-    }
+    sqlite3* db = connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "cannot read");
     std::unique_ptr<Database> database(new Database(file, db));
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     const std::string check = firstText(db, "PRAGMA quick_check");
     if (check != "ok") throw OpenError("integrity check: " + check, OpenProblem::Damaged);
     // Read as found: an unmarked file of ours stays unmarked until it can be written.
-    static_cast<void>(database->checkOwnership());
+    database->checkOwnership();
     database->selectAll_ = prepareKept(db, kSelectAll);
     return database;
 }
@@ -214,8 +210,9 @@ bool Database::checkOwnership() {
     if (id == std::to_string(kApplicationId)) return false;
     if (id != "0") throw OpenError("application id " + id, OpenProblem::Foreign);
     for (const std::string& table :
-         texts(db_, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
-                    "'sqlite\\_%' ESCAPE '\\'")) {
+         texts(db_,
+               "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+               "'sqlite\\_%' ESCAPE '\\'")) {
         if (std::find(kOurTables.begin(), kOurTables.end(), table) == kOurTables.end())
             throw OpenError("table " + table, OpenProblem::Foreign);
     }

@@ -121,16 +121,16 @@ void KeyValueStore::openFile(const fs::path& file) {
     } catch (const OpenError& e) {
         const std::string reason = oneLine(e.what());
         switch (e.problem()) {
-        case OpenProblem::Damaged:
-            return replaceDamaged(file, "was damaged (" + reason + ")");
-        case OpenProblem::Foreign:
-            return replaceDamaged(file, "belongs to another program (" + reason + ")");
-        case OpenProblem::DiskFull:
-            return readWithoutWriting(file, "disk full", reason);
-        case OpenProblem::ReadOnly:
-            return readWithoutWriting(file, "read-only", reason);
-        case OpenProblem::Unusable:
-            return readWithoutWriting(file, "cannot write", reason);
+            case OpenProblem::Damaged:
+                return replaceDamaged(file, "was damaged (" + reason + ")");
+            case OpenProblem::Foreign:
+                return replaceDamaged(file, "belongs to another program (" + reason + ")");
+            case OpenProblem::DiskFull:
+                return readWithoutWriting(file, "disk full", reason);
+            case OpenProblem::ReadOnly:
+                return readWithoutWriting(file, "read-only", reason);
+            case OpenProblem::Unusable:
+                return readWithoutWriting(file, "cannot write", reason);
         }
     }
 }

@@ -137,8 +137,8 @@ int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, i
     wrapped.owner = &ownerOf(vfs);
     wrapped.real = reinterpret_cast<sqlite3_file*>(&wrapped + 1);
     std::memset(wrapped.real, 0, static_cast<std::size_t>(ownerOf(vfs).real()->szOsFile));
-    const int rc = ownerOf(vfs).real()->xOpen(ownerOf(vfs).real(), name, wrapped.real, flags,
-                                              outFlags);
+    const int rc =
+        ownerOf(vfs).real()->xOpen(ownerOf(vfs).real(), name, wrapped.real, flags, outFlags);
     wrapped.base.pMethods = rc == SQLITE_OK ? &kMethods : nullptr;
     return rc;
 }

@@ -386,7 +386,8 @@ TEST_F(Store, AReadOnlyFileOrFolderIsReadAndNewValuesStayInMemory) {
         const char* within;  // made read-only: the file itself or its folder
     };
     int n = 0;
-    for (const Case c : {Case{"a read-only file", "prefs.sqlite"}, Case{"a read-only folder", ""}}) {
+    for (const Case c :
+         {Case{"a read-only file", "prefs.sqlite"}, Case{"a read-only folder", ""}}) {
         SCOPED_TRACE(c.what);
         const fs::path dir = dir_ / std::to_string(++n);
         const fs::path file = dir / "prefs.sqlite";
@@ -394,8 +395,8 @@ TEST_F(Store, AReadOnlyFileOrFolderIsReadAndNewValuesStayInMemory) {
         const std::string saved = bytes(file);
         const fs::path locked = dir / c.within;
         const auto mode = fs::status(locked).permissions();
-        fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write |
-                                    fs::perms::others_write,
+        fs::permissions(locked,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         lines_.clear();
         {
@@ -422,7 +423,8 @@ TEST_F(Store, OnlyFilesMarkedAsOursOrHoldingJustOurTablesAreUsedOthersAreSetAsid
     const char* kv =
         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
         "INSERT INTO kv VALUES ('level', 7);";
-    const std::string mark = "PRAGMA application_id=" + std::to_string(store::Database::kApplicationId) + ";";
+    const std::string mark =
+        "PRAGMA application_id=" + std::to_string(store::Database::kApplicationId) + ";";
     const std::string unmarkedWithNotifications =
         std::string(kv) +
         "CREATE TABLE notification_channels (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;"
@@ -435,8 +437,10 @@ TEST_F(Store, OnlyFilesMarkedAsOursOrHoldingJustOurTablesAreUsedOthersAreSetAsid
         {"ours from before the mark, with the notifications' tables",
          unmarkedWithNotifications.c_str(), true},
         {"marked as ours, whatever else it holds", markedBesideOther.c_str(), true},
-        {"another program's tables", "CREATE TABLE bookmarks (url TEXT);"
-                                     "INSERT INTO bookmarks VALUES ('x');", false},
+        {"another program's tables",
+         "CREATE TABLE bookmarks (url TEXT);"
+         "INSERT INTO bookmarks VALUES ('x');",
+         false},
         {"our table beside another program's", besideOurs.c_str(), false},
         {"our layout under another program's id", foreignId.c_str(), false},
     };
