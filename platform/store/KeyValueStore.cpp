@@ -140,7 +140,8 @@ void KeyValueStore::replaceDamaged(const fs::path& file, const std::string& desc
     try {
         aside = setAside(file);
     } catch (const fs::filesystem_error& e) {
-        return logMemoryOnly(file, description + " and not movable aside: " + e.what());
+        notWritten_ = description + " and not movable aside";
+        return logMemoryOnly(file, notWritten_ + ": " + e.what());
     }
     engine_.log().write("store: " + file.string() + " " + description + "; moved it to " +
                         aside.string() + " and started a fresh store");
