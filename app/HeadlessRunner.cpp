@@ -53,6 +53,8 @@ public:
         TimeLoop loop(*engine_, script_.frameTime, values_, recorder, actions, failure_);
 
         const int code = runSteps(actions, loop);
+        // While the transcript still records: a value the store could not write is logged now.
+        engine_->service<store::KeyValueStore>().flush();
         recorder.finish();
         return code;
     }

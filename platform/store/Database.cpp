@@ -1,5 +1,9 @@
 #include "Database.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
 #include <limits>
 
 #include <sqlite3.h>
@@ -21,40 +25,95 @@ constexpr const char* kSelectAll = "SELECT key, value FROM kv ORDER BY key";
 /// How long (real milliseconds) a write waits for another process holding the file.
 constexpr int kBusyTimeoutMs = 250;
 
-bool isDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+/// The tables a file of ours may hold: the store's and the notifications' (which keep theirs in
+/// the same file). A file unmarked by an id that holds only these predates the mark.
+constexpr std::array<std::string_view, 3> kOurTables = {"kv", "notification_channels",
+                                                        "scheduled_notifications"};
+
+OpenProblem problemOf(sqlite3* db) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return OpenProblem::Damaged;
+    if (primary == SQLITE_FULL) return OpenProblem::DiskFull;
+    if (primary == SQLITE_READONLY) return OpenProblem::ReadOnly;
+    // Failing to make or grow a journal or its index file shows only as an I/O error.
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
+        const int error = sqlite3_system_errno(db);
+        if (error == ENOSPC || error == EDQUOT) return OpenProblem::DiskFull;
+        if (error == EROFS || error == EACCES || error == EPERM) return OpenProblem::ReadOnly;
+    }
+    return OpenProblem::Unusable;
 }
 
 /// `layout`: the statement fails on a file that holds another table layout, which is damage too.
 [[noreturn]] void fail(sqlite3* db, const std::string& doing, bool layout = false) {
-    const int code = sqlite3_extended_errcode(db);
+    const bool otherLayout = layout && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_ERROR;
     throw OpenError(doing + ": " + sqlite3_errmsg(db),
-                    isDamage(code) || (layout && (code & 0xff) == SQLITE_ERROR));
+                    otherLayout ? OpenProblem::Damaged : problemOf(db));
 }
 
 void exec(sqlite3* db, const char* sql, bool layout = false) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, sql, layout);
 }
 
-/// The first column of the first row that `sql` returns.
-std::string firstText(sqlite3* db, const char* sql) {
+/// The first column of every row that `sql` returns.
+std::vector<std::string> texts(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) fail(db, sql);
-    const int rc = sqlite3_step(stmt);
-    std::string text;
-    if (rc == SQLITE_ROW) {
-        if (const unsigned char* t = sqlite3_column_text(stmt, 0))
-            text = reinterpret_cast<const char*>(t);
+    std::vector<std::string> found;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        found.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const OpenError error(std::string(sql) + ": " + sqlite3_errmsg(db),
-                              isDamage(sqlite3_extended_errcode(db)));
+    if (rc != SQLITE_DONE) {
+        const OpenError error(std::string(sql) + ": " + sqlite3_errmsg(db), problemOf(db));
         sqlite3_finalize(stmt);
         throw error;
     }
     sqlite3_finalize(stmt);
-    return text;
+    return found;
+}
+
+/// The first column of the first row that `sql` returns.
+std::string firstText(sqlite3* db, const char* sql) {
+    const std::vector<std::string> found = texts(db, sql);
+    return found.empty() ? std::string() : found.front();
+}
+
+/// `file` as an SQLite URI with `parameters`.
+std::string uriOf(const std::filesystem::path& file, std::string_view parameters) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::string_view("/._~-").find(c) != std::string_view::npos) {
+            uri += c;
+            continue;
+        }
+        uri += '%';
+        uri += kHex[byte >> 4];
+        uri += kHex[byte & 0xf];
+    }
+    uri += '?';
+    uri += parameters;
+    return uri;
+}
+
+/// Whether a journal beside `file` holds commits not yet copied into it.
+bool journalHasCommits(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file.string() + "-wal", error);
+    return !error && size > 0;
+}
+
+/// A connection to `name` (a path, or a URI with SQLITE_OPEN_URI); throws OpenError.
+sqlite3* connect(const std::string& name, int flags, const char* doing) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) return db;
+    const OpenError error(std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                          db ? problemOf(db) : OpenProblem::Unusable);
+    sqlite3_close_v2(db);
+    throw error;
 }
 
 /// A statement kept for the life of the connection.
@@ -81,16 +140,36 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close_v2(db);
-        throw OpenError("cannot open: " + reason, false);
-    }
+    sqlite3* db = connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "cannot open");
     std::unique_ptr<Database> database(new Database(file, db));
     database->configure();
     database->startCheckpointer();
+    return database;
+}
+
+Database::Rows Database::readWithoutWriting(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) throw OpenError("no saved file", OpenProblem::Unusable);
+    try {
+        return openToRead(file, uriOf(file, "mode=ro"))->readAll();
+    } catch (const OpenError& e) {
+        if (e.setAside() || journalHasCommits(file)) throw;
+        // With no journal to read, the database file alone holds every value: read it as
+        // unchanging, which needs no journal index file (that a full disk or a read-only folder
+        // cannot give).
+        return openToRead(file, uriOf(file, "immutable=1"))->readAll();
+    }
+}
+
+std::unique_ptr<Database> Database::openToRead(const std::filesystem::path& file,
+                                               const std::string& uri) {
+    sqlite3* db = connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "cannot read");
+    std::unique_ptr<Database> database(new Database(file, db));
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const std::string check = firstText(db, "PRAGMA quick_check");
+    if (check != "ok") throw OpenError("integrity check: " + check, OpenProblem::Damaged);
+    // Read as found: an unmarked file of ours stays unmarked until it can be written.
+    database->checkOwnership();
+    database->selectAll_ = prepareKept(db, kSelectAll);
     return database;
 }
 
@@ -112,14 +191,37 @@ void Database::configure() {
     // survives a killed process.
     exec(db_, "PRAGMA synchronous=NORMAL");
     const std::string check = firstText(db_, "PRAGMA quick_check");
-    if (check != "ok") throw OpenError("integrity check: " + check, true);
-    if (sqlite3_db_readonly(db_, "main") == 1) throw OpenError("the file is read-only", false);
+    if (check != "ok") throw OpenError("integrity check: " + check, OpenProblem::Damaged);
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        throw OpenError("the file is read-only", OpenProblem::ReadOnly);
+    const bool unmarked = checkOwnership();
     exec(db_, kSchema, true);
     upsert_ = prepareKept(db_, kUpsert);
     selectAll_ = prepareKept(db_, kSelectAll);
+    // Only once the layout is known to be ours: a file that goes aside is kept as found.
+    if (unmarked) mark();
     // Only a file known to be ours is switched to the WAL journal (which rewrites its header).
     walJournal_ = firstText(db_, "PRAGMA journal_mode=WAL") == "wal";
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+bool Database::checkOwnership() {
+    const std::string id = firstText(db_, "PRAGMA application_id");
+    if (id == std::to_string(kApplicationId)) return false;
+    if (id != "0") throw OpenError("application id " + id, OpenProblem::Foreign);
+    for (const std::string& table :
+         texts(db_,
+               "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+               "'sqlite\\_%' ESCAPE '\\'")) {
+        if (std::find(kOurTables.begin(), kOurTables.end(), table) == kOurTables.end())
+            throw OpenError("table " + table, OpenProblem::Foreign);
+    }
+    return true;
+}
+
+void Database::mark() {
+    const std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId);
+    exec(db_, sql.c_str());
 }
 
 void Database::startCheckpointer() {
@@ -144,8 +246,12 @@ std::optional<std::string> Database::write(std::string_view key, const Value& va
     return error;
 }
 
-std::vector<std::pair<std::string, Database::Value>> Database::readAll() {
-    std::vector<std::pair<std::string, Value>> rows;
+void Database::waitForLock(bool wait) {
+    sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0);
+}
+
+Database::Rows Database::readAll() {
+    Rows rows;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
         std::string key = columnText(selectAll_, 0);
@@ -161,7 +267,7 @@ std::vector<std::pair<std::string, Database::Value>> Database::readAll() {
     }
     if (rc != SQLITE_DONE) {
         const OpenError error(std::string("reading the values: ") + sqlite3_errmsg(db_),
-                              isDamage(sqlite3_extended_errcode(db_)));
+                              problemOf(db_));
         sqlite3_reset(selectAll_);
         throw error;
     }

@@ -80,7 +80,9 @@ fs::path homeDir() {
 
 KeyValueStore::KeyValueStore(engine::Engine& engine) : engine_(engine) {}
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+    flush();
+}
 
 fs::path KeyValueStore::defaultDataDir() {
     // A relative XDG_DATA_HOME is invalid and is ignored.
@@ -98,13 +100,16 @@ fs::path KeyValueStore::file() const {
 void KeyValueStore::open(const fs::path& dataDir) {
     database_.reset();
     unsaved_.clear();
+    sinceRetry_ = 0.0;
+    target_ = dataDir / kFileName;
     std::error_code error;
     if (dataDir.empty())
         error = std::make_error_code(std::errc::no_such_file_or_directory);
     else
         fs::create_directories(dataDir, error);
     if (error) {
-        logMemoryOnly(dataDir, error.message());
+        notWritten_ = error.message();
+        logMemoryOnly(dataDir, notWritten_);
         return;
     }
     openFile(dataDir / kFileName);
@@ -114,26 +119,54 @@ void KeyValueStore::openFile(const fs::path& file) {
     try {
         adopt(Database::open(file));
     } catch (const OpenError& e) {
-        if (!e.damaged()) return logMemoryOnly(file, oneLine(e.what()));
-        replaceDamaged(file, oneLine(e.what()));
+        const std::string reason = oneLine(e.what());
+        switch (e.problem()) {
+            case OpenProblem::Damaged:
+                return replaceDamaged(file, "was damaged (" + reason + ")");
+            case OpenProblem::Foreign:
+                return replaceDamaged(file, "belongs to another program (" + reason + ")");
+            case OpenProblem::DiskFull:
+                return readWithoutWriting(file, "disk full", reason);
+            case OpenProblem::ReadOnly:
+                return readWithoutWriting(file, "read-only", reason);
+            case OpenProblem::Unusable:
+                return readWithoutWriting(file, "cannot write", reason);
+        }
     }
 }
 
-void KeyValueStore::replaceDamaged(const fs::path& file, const std::string& reason) {
+void KeyValueStore::replaceDamaged(const fs::path& file, const std::string& description) {
     fs::path aside;
     try {
         aside = setAside(file);
     } catch (const fs::filesystem_error& e) {
-        return logMemoryOnly(file, "damaged (" + reason + ") and not movable aside: " + e.what());
+        notWritten_ = description + " and not movable aside";
+        return logMemoryOnly(file, notWritten_ + ": " + e.what());
     }
-    engine_.log().write("store: " + file.string() + " was damaged (" + reason + "); moved it to " +
+    engine_.log().write("store: " + file.string() + " " + description + "; moved it to " +
                         aside.string() + " and started a fresh store");
     values_.clear();
     try {
         adopt(Database::open(file));
     } catch (const OpenError& e) {
-        logMemoryOnly(file, oneLine(e.what()));
+        notWritten_ = oneLine(e.what());
+        logMemoryOnly(file, notWritten_);
     }
+}
+
+void KeyValueStore::readWithoutWriting(const fs::path& file, const std::string& problem,
+                                       const std::string& reason) {
+    notWritten_ = problem;
+    Database::Rows rows;
+    try {
+        rows = Database::readWithoutWriting(file);
+    } catch (const OpenError& e) {
+        return logMemoryOnly(file, problem + ": " + reason + "; reading: " + oneLine(e.what()));
+    }
+    values_.clear();
+    for (auto& [key, value] : rows) values_.emplace(std::move(key), std::move(value));
+    engine_.log().write("store: " + problem + ": " + file.string() + " (" + reason +
+                        "); its saved values are read, new ones stay in memory");
 }
 
 void KeyValueStore::adopt(std::unique_ptr<Database> database) {
@@ -181,14 +214,45 @@ std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::all() c
     return {values_.begin(), values_.end()};
 }
 
+void KeyValueStore::flush() {
+    if (database_) commitUnsaved();
+    for (const std::string& key : unsaved_)
+        engine_.log().write("store: not written to " + target_.string() + " (" + notWritten_ +
+                            "): " + oneLine(key));
+    unsaved_.clear();
+}
+
+void KeyValueStore::advanceTimed(double gameFrameTime, double realFrameTime) {
+    (void)gameFrameTime;
+    if (!database_ || unsaved_.empty()) {
+        sinceRetry_ = 0.0;
+        return;
+    }
+    sinceRetry_ += realFrameTime;
+    // The engine's tolerance for due times.
+    if (sinceRetry_ < kRetrySeconds - 1e-6) return;
+    sinceRetry_ = 0.0;
+    database_->waitForLock(false);
+    commitUnsaved();
+    database_->waitForLock(true);
+}
+
 void KeyValueStore::write(std::string_view key, Value value) {
     const auto it = values_.find(key);
     if (it == values_.end())
         values_.emplace(std::string(key), std::move(value));
     else
         it->second = std::move(value);
-    if (!database_ || !commit(key)) return;
+    if (!database_) {
+        // Only a store that was meant to use a file has values to lose.
+        if (!target_.empty()) unsaved_.emplace(key);
+        return;
+    }
     // The file works again: what it missed meanwhile is written now.
+    if (commit(key)) commitUnsaved();
+}
+
+void KeyValueStore::commitUnsaved() {
     while (!unsaved_.empty()) {
         const std::string missed = *unsaved_.begin();
         if (!commit(missed)) return;
@@ -202,9 +266,10 @@ bool KeyValueStore::commit(std::string_view key) {
         if (const auto done = unsaved_.find(key); done != unsaved_.end()) unsaved_.erase(done);
         return true;
     }
+    notWritten_ = oneLine(*error);
     if (unsaved_.empty())
         engine_.log().write("store: writing " + database_->file().string() + " failed (" +
-                            oneLine(*error) + "); values stay in memory until it works again");
+                            notWritten_ + "); values stay in memory until it works again");
     unsaved_.emplace(key);
     return false;
 }

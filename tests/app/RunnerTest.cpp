@@ -2,6 +2,7 @@
 // press and call, the store, watched objects, key steps, exit codes and determinism.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -482,6 +483,24 @@ TEST(RunnerStore, WithoutADataDirTheStoreLivesInATemporaryDirectoryRemovedAtTheE
     const std::filesystem::path file = line->substr(prefix.size());
     EXPECT_EQ(file.filename(), "prefs.sqlite");
     EXPECT_FALSE(std::filesystem::exists(file.parent_path())) << file;
+}
+
+TEST(RunnerStore, AValueTheStoreCouldNotWriteIsLoggedInTheTranscriptBeforeTheFinalState) {
+    const std::filesystem::path plain =
+        std::filesystem::path(::testing::TempDir()) / "stuntcar-runner-plain-file";
+    std::ofstream(plain) << "a file, not a directory";
+    app::RunnerOptions options = readerOptions();
+    options.dataDir = plain / "data";
+    const json s = {{"scene", "store_reader"}, {"steps", {{{"store", {{"level", 3}}}}}}};
+    const Result r = run(s, options);
+    std::filesystem::remove(plain);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_GE(r.lines.size(), 2u);
+    const json& beforeState = r.lines[r.lines.size() - 2];
+    ASSERT_TRUE(beforeState.contains("log")) << beforeState;
+    EXPECT_EQ(beforeState["log"].get<std::string>(),
+              "store: not written to " + (options.dataDir / "prefs.sqlite").string() +
+                  " (Not a directory): level");
 }
 
 }  // namespace

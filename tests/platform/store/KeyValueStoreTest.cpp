@@ -1,5 +1,6 @@
-// The key-value store: type rules, persistence, the in-memory fallback, damaged files, hostile
-// keys and values, and writes that survive a killed process.
+// The key-value store: type rules, persistence, the in-memory fallback, damaged and foreign
+// files, a busy file, a full disk, read-only files, hostile keys and values, and writes that
+// survive a killed process.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -20,7 +21,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FullDiskVfs.h"
 #include "store/Checkpointer.h"
+#include "store/Database.h"
 #include "store/KeyValueStore.h"
 #include "support/EngineFixture.h"
 #include "support/TemporaryDirectory.h"
@@ -281,6 +284,196 @@ TEST_F(Store, WritesRefusedByTheFileAreKeptAndWrittenOnceItWorksAgain) {
     EXPECT_EQ(again->getString("refused too"), "x");
     EXPECT_EQ(again->getInt("accepted"), 2);
     EXPECT_EQ(lines_.size(), 1u);
+}
+
+/// A second connection holding the write lock of `file`, as another process would; closing it
+/// lets go.
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+Connection holdWriteLock(const fs::path& file) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    return {db, sqlite3_close};
+}
+
+/// The file's `PRAGMA application_id`.
+int applicationId(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr);
+    const int id = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return id;
+}
+
+TEST_F(Store, AWriteRefusedByABusyFileIsTriedAgainOnTheEngineClockWithoutAnotherWrite) {
+    auto& s = engine_.service<KeyValueStore>();
+    s.open(dir_);
+    const int framesPerRetry = static_cast<int>(KeyValueStore::kRetrySeconds * 60.0);
+    auto lock = holdWriteLock(dir_ / "prefs.sqlite");
+    s.setInt("coins", 5);
+    frames(2 * framesPerRetry);  // tries while the lock is held fail quietly
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_THAT(lines_[0], HasSubstr("values stay in memory until it works again"));
+
+    lock.reset();
+    frames(framesPerRetry - 1);
+    EXPECT_EQ(reopen(dir_)->getInt("coins", -1), -1);
+    frames(1);
+    EXPECT_EQ(reopen(dir_)->getInt("coins", -1), 5);
+    EXPECT_EQ(lines_.size(), 1u);
+}
+
+TEST_F(Store, AtExitRefusedWritesAreTriedOnceMoreAndEachOneStillRefusedIsLoggedByKey) {
+    const fs::path file = dir_ / "prefs.sqlite";
+    {
+        auto s = reopen(dir_);
+        auto lock = holdWriteLock(file);
+        s->setInt("coins", 5);
+        lock.reset();
+        s.reset();  // exit once the other process let go
+    }
+    EXPECT_EQ(reopen(dir_)->getInt("coins", -1), 5);
+    ASSERT_EQ(lines_.size(), 1u);
+
+    lines_.clear();
+    {
+        auto s = reopen(dir_);
+        auto lock = holdWriteLock(file);
+        s->setInt("level", 3);
+        s->setString("car", "x");
+        s.reset();  // exit while it still holds the file
+    }
+    ASSERT_EQ(lines_.size(), 3u);
+    EXPECT_THAT(lines_[1], HasSubstr("store: not written to " + file.string()));
+    EXPECT_THAT(lines_[1], ::testing::EndsWith("): car"));
+    EXPECT_THAT(lines_[2], ::testing::EndsWith("): level"));
+}
+
+TEST_F(Store, OnAFullDiskTheSavedValuesAreReadNewOnesStayInMemoryAndTheLostOnesAreLogged) {
+    store_testing::FullDiskVfs disk;
+    const fs::path file = dir_ / "prefs.sqlite";
+    {
+        auto s = reopen(dir_);
+        s->setInt("level", 12);
+        s->setString("car", "3");
+    }
+    const std::string saved = bytes(file);
+    disk.setFull(true);
+    {
+        auto s = reopen(dir_);
+        EXPECT_EQ(s->getInt("level"), 12);
+        EXPECT_EQ(s->getString("car"), "3");
+        EXPECT_TRUE(s->file().empty());
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_THAT(lines_[0], ::testing::StartsWith("store: disk full: " + file.string()));
+        s->setInt("level", 13);
+        EXPECT_EQ(s->getInt("level"), 13);
+    }
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[1], "store: not written to " + file.string() + " (disk full): level");
+    EXPECT_EQ(bytes(file), saved);
+    disk.setFull(false);
+    EXPECT_EQ(reopen(dir_)->getInt("level"), 12);
+}
+
+TEST_F(Store, AReadOnlyFileOrFolderIsReadAndNewValuesStayInMemory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes through read-only modes";
+    struct Case {
+        const char* what;
+        const char* within;  // made read-only: the file itself or its folder
+    };
+    int n = 0;
+    for (const Case c :
+         {Case{"a read-only file", "prefs.sqlite"}, Case{"a read-only folder", ""}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = dir_ / std::to_string(++n);
+        const fs::path file = dir / "prefs.sqlite";
+        reopen(dir)->setInt("level", 12);
+        const std::string saved = bytes(file);
+        const fs::path locked = dir / c.within;
+        const auto mode = fs::status(locked).permissions();
+        fs::permissions(locked,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        lines_.clear();
+        {
+            auto s = reopen(dir);
+            EXPECT_EQ(s->getInt("level"), 12);
+            ASSERT_EQ(lines_.size(), 1u);
+            EXPECT_THAT(lines_[0], ::testing::StartsWith("store: read-only: " + file.string()));
+            s->setInt("level", 13);
+            EXPECT_EQ(s->getInt("level"), 13);
+        }
+        ASSERT_EQ(lines_.size(), 2u);
+        EXPECT_EQ(lines_[1], "store: not written to " + file.string() + " (read-only): level");
+        fs::permissions(locked, mode);
+        EXPECT_EQ(bytes(file), saved);
+    }
+}
+
+TEST_F(Store, OnlyFilesMarkedAsOursOrHoldingJustOurTablesAreUsedOthersAreSetAsideUntouched) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool ours;
+    };
+    const char* kv =
+        "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO kv VALUES ('level', 7);";
+    const std::string mark =
+        "PRAGMA application_id=" + std::to_string(store::Database::kApplicationId) + ";";
+    const std::string unmarkedWithNotifications =
+        std::string(kv) +
+        "CREATE TABLE notification_channels (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;"
+        "CREATE TABLE scheduled_notifications (id INTEGER PRIMARY KEY NOT NULL);";
+    const std::string foreignId = "PRAGMA application_id=1234;" + std::string(kv);
+    const std::string besideOurs = std::string(kv) + "CREATE TABLE bookmarks (url TEXT);";
+    const std::string markedBesideOther = mark + besideOurs;
+    const std::vector<Case> cases = {
+        {"ours from before the mark", kv, true},
+        {"ours from before the mark, with the notifications' tables",
+         unmarkedWithNotifications.c_str(), true},
+        {"marked as ours, whatever else it holds", markedBesideOther.c_str(), true},
+        {"another program's tables",
+         "CREATE TABLE bookmarks (url TEXT);"
+         "INSERT INTO bookmarks VALUES ('x');",
+         false},
+        {"our table beside another program's", besideOurs.c_str(), false},
+        {"our layout under another program's id", foreignId.c_str(), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = dir_ / std::to_string(++n);
+        fs::create_directories(dir);
+        const fs::path file = dir / "prefs.sqlite";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string found = bytes(file);
+        lines_.clear();
+
+        auto s = reopen(dir);
+        EXPECT_EQ(s->file(), file);
+        EXPECT_EQ(applicationId(file), store::Database::kApplicationId);
+        if (c.ours) {
+            EXPECT_EQ(s->getInt("level"), 7);
+            EXPECT_TRUE(setAside(dir).empty());
+            EXPECT_THAT(lines_, ::testing::IsEmpty());
+            continue;
+        }
+        EXPECT_FALSE(s->hasKey("level"));
+        const auto aside = setAside(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(bytes(aside[0]), found);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_THAT(lines_[0], HasSubstr("belongs to another program"));
+        EXPECT_THAT(lines_[0], HasSubstr("moved it to " + aside[0].string()));
+    }
 }
 
 TEST_F(Store, TheBackgroundCheckpointCopiesTheJournalIntoTheDatabaseFile) {
