@@ -5,6 +5,7 @@
 
 #include "ComponentWalk.h"
 #include "engine/PressControl.h"
+#include "game/services/RatePopHandler.h"
 #include "input/Input.h"
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
@@ -20,10 +21,15 @@ constexpr std::array kEscapeOperations{"GameController.ResumeClick", "RatePopHan
                                        "GameController.ShowPausePage"};
 /// Enter: the main button of each page, the first one up. The pause and settings pages stand
 /// over every other page of a level, so their resume comes first.
+constexpr std::array kMenuEnterOperations{"GameController.ResumeClick"};
 constexpr std::array kEnterOperations{
-    "GameController.ResumeClick", "GameController.NextClick", "failwatch.CountinueSuccess",
-    "GameController.RetryClick",  "GameController.HideHelp",  "RatePopHandler.RateClick",
-    "XMLMenu.closemenuad",        "lvlSelection.OpenLvlPage", "lvlSelection.PlayBtn"};
+    "GameController.NextClick", "failwatch.CountinueSuccess", "GameController.RetryClick",
+    "GameController.HideHelp",  "XMLMenu.closemenuad",        "lvlSelection.OpenLvlPage",
+    "lvlSelection.PlayBtn"};
+/// Enter while the rate prompt is up under no pause page: its own buttons only, since it covers
+/// the complete page's (before a star is picked it has none, and Enter does nothing).
+constexpr std::array kRatePromptEnterOperations{"RatePopHandler.RateClick",
+                                                "RatePopHandler.ThankYouClick"};
 
 /// The shown, interactable control bound to `operation`, or none.
 engine::PressControl* controlFor(const engine::Engine& engine, std::string_view operation) {
@@ -39,13 +45,28 @@ engine::PressControl* controlFor(const engine::Engine& engine, std::string_view 
 }
 
 template <std::size_t N>
-void pressFirst(const engine::Engine& engine, const std::array<const char*, N>& operations) {
+bool pressFirst(const engine::Engine& engine, const std::array<const char*, N>& operations) {
     for (const char* operation : operations) {
         if (engine::PressControl* control = controlFor(engine, operation)) {
             control->press();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+bool ratePromptUp() {
+    const game::RatePopHandler* prompt = game::RatePopHandler::instance.get();
+    return prompt && prompt->object().activeInHierarchy();
+}
+
+void pressMainButton(const engine::Engine& engine) {
+    if (pressFirst(engine, kMenuEnterOperations)) return;
+    if (ratePromptUp()) {
+        pressFirst(engine, kRatePromptEnterOperations);
+        return;
+    }
+    pressFirst(engine, kEnterOperations);
 }
 
 }  // namespace
@@ -61,7 +82,7 @@ KeyboardControls::~KeyboardControls() {
 void KeyboardControls::input() {
     holdControls();
     if (wentDown("escape", escapeWasDown_)) pressFirst(engine_, kEscapeOperations);
-    if (wentDown("return", enterWasDown_)) pressFirst(engine_, kEnterOperations);
+    if (wentDown("return", enterWasDown_)) pressMainButton(engine_);
 }
 
 void KeyboardControls::holdControls() {

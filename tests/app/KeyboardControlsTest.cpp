@@ -17,6 +17,8 @@
 #include "ui/Button.h"
 #include "ui/PointerRouter.h"
 #include "ui/RectTransform.h"
+#include "game/services/AdManager.h"
+#include "game/services/RatePopHandler.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/Vehicles.h"
 
@@ -149,6 +151,30 @@ TEST_F(Keyboard, ThePauseAndSettingsPagesStandOverTheContinueOfferForTapsAndKeys
     EXPECT_TRUE(shown(level->preLevelFailPage));
     EXPECT_FALSE(offer.resumegame);
     EXPECT_EQ(engine_.timeScale(), 1.0);
+}
+
+TEST_F(Keyboard, EnterWithTheRatePromptUpPressesOnlyItsButtonsNotThePageUnderIt) {
+    playLevel(2);
+    GameController* level = GameController::Instance();
+    game::AdManager* ads = game::AdManager::Instance();
+    ASSERT_TRUE(level && ads && ads->Ratepopup);
+    level->levelCompletePage->setActive(true);
+    ads->Ratepopup->setActive(true);  // as the level's rating offer shows it
+    game::RatePopHandler* prompt = game::RatePopHandler::instance.get();
+    ASSERT_TRUE(prompt);
+    prompt->Open();
+    frames(1);
+    key("return", true);  // no star picked: the prompt has no main button yet
+    key("return", false);
+    frames(2);
+    EXPECT_TRUE(shown(level->levelCompletePage));
+    EXPECT_TRUE(prompt->object().activeInHierarchy());
+    EXPECT_EQ(engine_.activeScene()->name(), game::MenuLoading::IngameScene);
+    prompt->StarClick(2);
+    key("return", true);  // its thank-you button
+    key("return", false);
+    EXPECT_FALSE(prompt->object().activeInHierarchy());
+    EXPECT_TRUE(shown(level->levelCompletePage));
 }
 
 TEST_F(Keyboard, NoKeyOrDriveMovesTheCarBeforeTheLevelHasStarted) {
