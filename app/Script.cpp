@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HeadlessKeyboard.h"
+#include "engine/JsonText.h"
 
 namespace app {
 
@@ -27,10 +28,29 @@ double number(const json& v, const std::string& where) {
     return v.get<double>();
 }
 
-long long wholeNumber(const json& v, const std::string& where) {
-    if (!v.is_number_integer() || v.get<long long>() < 0)
-        fail(where + ": expected a whole number of at least 0");
-    return v.get<long long>();
+/// A whole number in [low, high].
+long long wholeNumber(const json& v, long long low, long long high, const std::string& where) {
+    const auto outOfRange = [&] {
+        fail(where + ": expected a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high));
+    };
+    if (!v.is_number_integer()) outOfRange();
+    // Values above the signed range are kept unsigned: read as signed, they would wrap.
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(high))
+        outOfRange();
+    const auto n = v.get<long long>();
+    if (n < low || n > high) outOfRange();
+    return n;
+}
+
+/// Seconds that come to at most kMaxStepFrames frames of `frameTime`.
+double stepSeconds(const json& v, double frameTime, const std::string& where) {
+    const double s = number(v, where);
+    const double most = static_cast<double>(kMaxStepFrames) * frameTime;
+    if (!std::isfinite(s) || s < 0.0 || s > most)
+        fail(where + ": expected seconds from 0 to " + json(most).dump() + " (" +
+             std::to_string(kMaxStepFrames) + " frames)");
+    return s;
 }
 
 std::string text(const json& v, const std::string& where) {
@@ -38,9 +58,9 @@ std::string text(const json& v, const std::string& where) {
     return v.get<std::string>();
 }
 
-double timeout(const json& step, const std::string& where) {
+double timeout(const json& step, double frameTime, const std::string& where) {
     if (!step.contains("timeout")) return 60.0;
-    const double t = number(step["timeout"], where + " timeout");
+    const double t = stepSeconds(step["timeout"], frameTime, where + " timeout");
     if (t <= 0.0) fail(where + ": timeout must be above 0");
     return t;
 }
@@ -75,26 +95,33 @@ input::TouchPhase touchPhase(const json& v, const std::string& where) {
     fail(where + ": phase must be began, moved, stationary, ended or canceled");
 }
 
+/// A screen coordinate of a touch; far off-screen values could not be held as a float.
+float pixel(const json& v, const std::string& where) {
+    const double p = number(v, where);
+    if (!(std::fabs(p) <= kMaxTouchPixels))
+        fail(where + ": expected pixels within " + json(kMaxTouchPixels).dump() +
+             " of the screen's origin");
+    return static_cast<float>(p);
+}
+
 std::vector<input::TouchUpdate> touchUpdates(const json& list, const std::string& where) {
     if (!list.is_array()) fail(where + ": touch must be an array of touches");
     std::vector<input::TouchUpdate> updates;
     for (const json& t : list) {
         if (!t.is_object()) fail(where + ": a touch must be {\"id\", \"x\", \"y\", \"phase\"}");
         onlyKeys(t, {"id", "x", "y", "phase"}, where + " touch");
-        if (!t.contains("id") || !t["id"].is_number_integer() || !t.contains("x") ||
-            !t.contains("y") || !t.contains("phase"))
+        if (!t.contains("id") || !fitsInt(t["id"]) || !t.contains("x") || !t.contains("y") ||
+            !t.contains("phase"))
             fail(where + ": a touch needs an integer id, x, y and a phase");
         updates.push_back({t["id"].get<int>(),
-                           {static_cast<float>(number(t["x"], where + " x")),
-                            static_cast<float>(number(t["y"], where + " y"))},
+                           {pixel(t["x"], where + " x"), pixel(t["y"], where + " y")},
                            touchPhase(t["phase"], where)});
     }
     return updates;
 }
 
 int frameCount(const json& v, const std::string& where) {
-    if (!fitsInt(v) || v.get<int>() < 0) fail(where + ": expected a whole number of frames");
-    return v.get<int>();
+    return static_cast<int>(wholeNumber(v, 0, kMaxStepFrames, where));
 }
 
 void parseAds(const json& a, const std::string& where, Step& step) {
@@ -143,7 +170,7 @@ std::vector<std::string> watchList(const json& list) {
     return paths;
 }
 
-Step parseStep(const json& s, int number) {
+Step parseStep(const json& s, int number, double frameTime) {
     const std::string where = "step " + std::to_string(number);
     if (!s.is_object() || s.empty()) fail(where + ": a step must be a JSON object");
     Step step;
@@ -151,27 +178,25 @@ Step parseStep(const json& s, int number) {
     if (s.contains("frames")) {
         onlyKeys(s, {"frames"}, where);
         step.kind = Step::Kind::Frames;
-        step.frames = wholeNumber(s["frames"], where + " frames");
+        step.frames = wholeNumber(s["frames"], 0, kMaxStepFrames, where + " frames");
     } else if (s.contains("seconds")) {
         onlyKeys(s, {"seconds"}, where);
         step.kind = Step::Kind::Seconds;
-        step.seconds = app::number(s["seconds"], where + " seconds");
-        if (step.seconds < 0.0) fail(where + ": seconds must be at least 0");
+        step.seconds = stepSeconds(s["seconds"], frameTime, where + " seconds");
     } else if (s.contains("until_log")) {
         onlyKeys(s, {"until_log", "count", "timeout"}, where);
         step.kind = Step::Kind::UntilLog;
         step.text = text(s["until_log"], where + " until_log");
         if (s.contains("count")) {
-            const long long k = wholeNumber(s["count"], where + " count");
-            if (k < 1 || k > 1000000) fail(where + ": count must be 1 or more");
-            step.count = static_cast<int>(k);
+            step.count =
+                static_cast<int>(wholeNumber(s["count"], 1, kMaxLogCount, where + " count"));
         }
-        step.timeout = timeout(s, where);
+        step.timeout = timeout(s, frameTime, where);
     } else if (s.contains("until_scene")) {
         onlyKeys(s, {"until_scene", "timeout"}, where);
         step.kind = Step::Kind::UntilScene;
         step.text = text(s["until_scene"], where + " until_scene");
-        step.timeout = timeout(s, where);
+        step.timeout = timeout(s, frameTime, where);
     } else if (s.contains("until_value")) {
         onlyKeys(s, {"until_value", "timeout"}, where);
         step.kind = Step::Kind::UntilValue;
@@ -180,7 +205,7 @@ Step parseStep(const json& s, int number) {
             fail(where + ": until_value must be an object with one key");
         step.text = v.begin().key();
         step.value = v.begin().value();
-        step.timeout = timeout(s, where);
+        step.timeout = timeout(s, frameTime, where);
     } else if (s.contains("press")) {
         onlyKeys(s, {"press", "arg"}, where);
         step.kind = Step::Kind::Press;
@@ -299,8 +324,8 @@ bool Script::hasStep(Step::Kind kind) const {
 Script parseScript(const std::string& source) {
     json root;
     try {
-        root = json::parse(source);
-    } catch (const json::parse_error& e) {
+        root = engine::parseJsonText(source);
+    } catch (const engine::JsonTextError& e) {
         fail(std::string("malformed JSON: ") + e.what());
     }
     if (!root.is_object()) fail("a script must be a JSON object");
@@ -309,8 +334,9 @@ Script parseScript(const std::string& source) {
     Script script;
     if (root.contains("frame_time")) {
         script.frameTime = number(root["frame_time"], "frame_time");
-        if (!(script.frameTime > 0.0) || !std::isfinite(script.frameTime))
-            fail("frame_time must be above 0");
+        if (!(script.frameTime >= kMinFrameTime && script.frameTime <= kMaxFrameTime))
+            fail("frame_time must lie in [" + json(kMinFrameTime).dump() + ", " +
+                 json(kMaxFrameTime).dump() + "] seconds");
     }
     if (root.contains("scene")) script.scene = text(root["scene"], "scene");
     if (root.contains("seed")) {
@@ -326,19 +352,19 @@ Script parseScript(const std::string& source) {
     }
     if (root.contains("screen")) {
         const json& screen = root["screen"];
-        if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number_integer() ||
-            !screen[1].is_number_integer() || screen[0].get<long long>() < 1 ||
-            screen[1].get<long long>() < 1 || screen[0].get<long long>() > 100000 ||
-            screen[1].get<long long>() > 100000)
+        if (!screen.is_array() || screen.size() != 2)
             fail("screen: expected [width, height] in pixels");
-        script.screenWidth = screen[0].get<int>();
-        script.screenHeight = screen[1].get<int>();
+        script.screenWidth =
+            static_cast<int>(wholeNumber(screen[0], 1, kMaxScreenPixels, "screen width"));
+        script.screenHeight =
+            static_cast<int>(wholeNumber(screen[1], 1, kMaxScreenPixels, "screen height"));
     }
     if (root.contains("watch")) script.watch = watchList(root["watch"]);
     if (root.contains("steps")) {
         if (!root["steps"].is_array()) fail("steps: expected an array");
         int number = 0;
-        for (const json& s : root["steps"]) script.steps.push_back(parseStep(s, ++number));
+        for (const json& s : root["steps"])
+            script.steps.push_back(parseStep(s, ++number, script.frameTime));
     }
     return script;
 }

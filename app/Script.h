@@ -14,6 +14,16 @@
 
 namespace app {
 
+/// Upper bounds of a script's numbers. A step advances at most kMaxStepFrames frames (about 4.6
+/// hours of play at 1/60 s), so a run always ends; its `seconds` and `timeout` come to at most
+/// that many frames of the script's frame time.
+inline constexpr long long kMaxStepFrames = 1'000'000;
+inline constexpr double kMinFrameTime = 1e-4;  ///< seconds
+inline constexpr double kMaxFrameTime = 1.0;   ///< seconds; game time takes at most 1/3 s of it
+inline constexpr long long kMaxLogCount = 1'000'000;
+inline constexpr long long kMaxScreenPixels = 16384;  ///< per side
+inline constexpr double kMaxTouchPixels = 1e6;        ///< from the screen's origin, either way
+
 /// A script that cannot run: malformed JSON, an unknown step or key, a wrong value type.
 class ScriptError : public std::runtime_error {
 public:

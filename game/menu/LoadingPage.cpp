@@ -28,6 +28,16 @@ void LoadingPage::RequestToLoadNextScene() {
 engine::Sequence LoadingPage::ieRequestToLoadNextScene() {
     _async = engine().loadSceneAsync(MenuLoading::LoadNextScene);
     co_await *_async;
+    if (_async->isFailed()) leaveFailedLoad();
+}
+
+void LoadingPage::leaveFailedLoad() {
+    const std::string& scene = MenuLoading::LoadNextScene;
+    engine::log("loading " + scene + " failed: " + _async->failure());
+    // The menu is where a failed load goes back to: when it is the menu that failed, staying
+    // here is the only way not to try it again and again.
+    if (scene == MenuLoading::MenuScene) return;
+    engine().loadScene(MenuLoading::MenuScene);
 }
 
 void LoadingPage::onUpdate() {

@@ -15,7 +15,8 @@ class Text;
 namespace game {
 
 /// The loading scene: after two seconds it loads the scene named by
-/// `MenuLoading::LoadNextScene`, showing the load's progress on a bar and as a percentage.
+/// `MenuLoading::LoadNextScene`, showing the load's progress on a bar and as a percentage. A
+/// load that fails is logged and the menu loaded instead (unless the menu is what failed).
 class LoadingPage : public engine::Component {
 public:
     /// Seconds of game time before the load starts.
@@ -31,9 +32,13 @@ public:
     void onUpdate() override;
 
     void RequestToLoadNextScene();
+    /// Loads the next scene; when that load fails, logs why and goes to the menu instead.
     engine::Sequence ieRequestToLoadNextScene();
     /// Shows `newValue` (0 to 100) on the bar and the text.
     void changeMotionBlur(int newValue);
+
+private:
+    void leaveFailedLoad();
 };
 
 }  // namespace game

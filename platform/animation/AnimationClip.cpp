@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
 #include "engine/Time.h"
 
 namespace animation {
@@ -57,8 +58,8 @@ private:
 
     json parseText(std::string_view text) const {
         try {
-            return json::parse(text);
-        } catch (const json::parse_error& e) {
+            return engine::parseJsonText(text);
+        } catch (const engine::JsonTextError& e) {
             fail("", e.what());
         }
     }

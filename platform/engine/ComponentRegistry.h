@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -142,11 +144,18 @@ P convertArgument(const Argument& argument) {
         throw fail("a bool");
     } else if constexpr (std::is_integral_v<P>) {
         const auto* d = std::get_if<double>(&argument);
-        if (!d || *d != static_cast<double>(static_cast<long long>(*d))) throw fail("an integer");
+        if (!d || std::trunc(*d) != *d) throw fail("an integer");
+        // 2^digits is the first value past the top: the top itself may not be a double.
+        if (*d < static_cast<double>(std::numeric_limits<P>::min()) ||
+            *d >= std::ldexp(1.0, std::numeric_limits<P>::digits))
+            throw fail("an integer within the parameter's range");
         return static_cast<P>(*d);
     } else if constexpr (std::is_floating_point_v<P>) {
-        if (auto* d = std::get_if<double>(&argument)) return static_cast<P>(*d);
-        throw fail("a number");
+        const auto* d = std::get_if<double>(&argument);
+        if (!d) throw fail("a number");
+        if (!(std::fabs(*d) <= std::numeric_limits<P>::max()))
+            throw fail("a number within the parameter's range");
+        return static_cast<P>(*d);
     } else if constexpr (std::is_same_v<P, std::string>) {
         if (auto* s = std::get_if<std::string>(&argument)) return *s;
         throw fail("a text");

@@ -149,6 +149,7 @@ void Engine::runFrame(double realFrameTime) {
         } catch (const ContentError& e) {
             loadError_ = e.what();
             log_.write(std::string("scene load failed: ") + e.what());
+            if (load.async) load.async->fail(e.what());
             return;
         }
         if (load.async) {
@@ -202,6 +203,9 @@ void Engine::freeDestroyed() {
 }
 
 void Engine::requestLoad(std::string scene, std::optional<AsyncLoad> async) {
+    // Only the last request of a frame switches; an earlier asynchronous one must still end.
+    if (pendingLoad_ && pendingLoad_->async)
+        pendingLoad_->async->fail("replaced by the load of '" + scene + "'");
     pendingLoad_ = PendingLoad{std::move(scene), std::move(async), false};
 }
 
@@ -225,8 +229,11 @@ AsyncLoad Engine::loadSceneAsync(std::string_view name) {
 
 AsyncLoad Engine::loadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes_.size())) {
-        log_.write("no scene at build index " + std::to_string(buildIndex));
-        return AsyncLoad{};
+        const std::string why = "no scene at build index " + std::to_string(buildIndex);
+        log_.write(why);
+        AsyncLoad failed;
+        failed.fail(why);
+        return failed;
     }
     return loadSceneAsync(buildScenes_[static_cast<std::size_t>(buildIndex)]);
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 #include "Binding.h"
@@ -11,6 +14,7 @@
 #include "ContentError.h"
 #include "Engine.h"
 #include "FieldVisitor.h"
+#include "JsonText.h"
 #include "Scene.h"
 #include "SceneObject.h"
 
@@ -95,6 +99,27 @@ std::string lacking(const std::string& field, const SceneObject& o, const std::s
     return message;
 }
 
+/// Objects nested deeper than this, across prefab files too, are bad content: building,
+/// activating and destroying a hierarchy recurse once per level. Our content nests under 10.
+constexpr int kMaxObjectDepth = 64;
+
+/// A number a float field can hold: 1e300 would not survive the conversion.
+bool isFloat(const json& v) {
+    if (!v.is_number()) return false;
+    if (!v.is_number_float()) return true;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+/// A number an int field can hold; an unsigned value above the signed range would read back
+/// negative.
+bool isInt(const json& v) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax);
+    return v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+           v.get<long long>() <= kMax;
+}
+
 std::string describe(const json& value) {
     switch (value.type()) {
         case json::value_t::null:
@@ -136,14 +161,12 @@ public:
     }
     void field(const char* name, int& value) override {
         if (const json* v = lookup(name)) {
-            const bool ok = v->is_number_integer() &&
-                            v->get<long long>() >= std::numeric_limits<int>::min() &&
-                            v->get<long long>() <= std::numeric_limits<int>::max();
-            value = static_cast<int>(expect(*v, ok, name, "an integer").get<long long>());
+            value = static_cast<int>(expect(*v, isInt(*v), name, "an integer").get<long long>());
         }
     }
     void field(const char* name, float& value) override {
-        if (const json* v = lookup(name)) value = expect(*v, v->is_number(), name, "a number");
+        if (const json* v = lookup(name))
+            value = expect(*v, isFloat(*v), name, "a number within a float's range");
     }
     void field(const char* name, double& value) override {
         if (const json* v = lookup(name)) value = expect(*v, v->is_number(), name, "a number");
@@ -275,10 +298,11 @@ private:
                                  std::size_t max) const {
         bool ok = v.is_array() && v.size() >= min && v.size() <= max;
         if (ok)
-            for (const auto& e : v) ok = ok && e.is_number();
+            for (const auto& e : v) ok = ok && isFloat(e);
         const std::string wanted =
-            min == max ? std::to_string(min) + " numbers"
-                       : std::to_string(min) + " to " + std::to_string(max) + " numbers";
+            (min == max ? std::to_string(min)
+                        : std::to_string(min) + " to " + std::to_string(max)) +
+            " numbers within a float's range";
         expect(v, ok, name, wanted.c_str());
         std::array<float, 4> out{0, 0, 0, 1};
         for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
@@ -513,9 +537,12 @@ public:
           prefabStack_(prefabStack),
           read_(std::move(read)) {}
 
-    std::unique_ptr<SceneObject> object(const json& j, const std::string& parentPath) {
+    /// `depth` counts the objects above this one, in this file and the files that hold it.
+    std::unique_ptr<SceneObject> object(const json& j, const std::string& parentPath, int depth) {
         Where where{file_, parentPath, ""};
         if (!j.is_object()) where.fail("an object must be a JSON object, got " + describe(j));
+        if (depth >= kMaxObjectDepth)
+            where.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         std::string name = "Object";
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) where.fail("\"name\" must be a text");
@@ -523,7 +550,7 @@ public:
         }
         where.object = parentPath.empty() ? name : parentPath + "/" + name;
 
-        if (j.contains("prefab")) return prefabInstance(j, where);
+        if (j.contains("prefab")) return prefabInstance(j, where, depth);
         for (const auto& [key, value] : j.items())
             if (!isOneOf(kObjectKeys, key)) where.fail("unknown key '" + key + "'");
 
@@ -536,7 +563,7 @@ public:
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) where.fail("\"children\" must be an array");
             for (const auto& c : *it) {
-                built->addChild(object(c, where.object));
+                built->addChild(object(c, where.object, depth + 1));
             }
         }
         return built;
@@ -580,8 +607,9 @@ private:
     static Vec3 vector3(const json& v, const char* key, const Where& where) {
         bool ok = v.is_array() && v.size() == 3;
         if (ok)
-            for (const auto& e : v) ok = ok && e.is_number();
-        if (!ok) where.fail(std::string("\"") + key + "\" must be 3 numbers");
+            for (const auto& e : v) ok = ok && isFloat(e);
+        if (!ok)
+            where.fail(std::string("\"") + key + "\" must be 3 numbers within a float's range");
         return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
 
@@ -601,14 +629,14 @@ private:
             if (key != "type" && !reader.used(key)) where.fail("unknown field '" + key + "'");
     }
 
-    std::unique_ptr<SceneObject> prefabInstance(const json& j, const Where& where) {
+    std::unique_ptr<SceneObject> prefabInstance(const json& j, const Where& where, int depth) {
         for (const auto& [key, value] : j.items())
             if (!isOneOf(kPrefabInstanceKeys, key))
                 where.fail("unknown key '" + key + "' beside \"prefab\"");
         if (!j["prefab"].is_string()) where.fail("\"prefab\" must be a text");
         const std::string prefab = j["prefab"].get<std::string>();
         if (isDeferred(j, where)) return placeholder(j, prefab, where);
-        auto built = buildPrefab(engine_, prefab, prefabStack_, read_, where);
+        auto built = buildPrefab(engine_, prefab, prefabStack_, read_, where, depth);
         applyCommon(j, *built, where);
         return built;
     }
@@ -650,14 +678,15 @@ private:
 public:
     static std::unique_ptr<SceneObject> buildPrefab(
         Engine& engine, const std::string& prefab, std::vector<std::string>& stack,
-        const std::function<const json&(const std::filesystem::path&)>& read, const Where& where) {
+        const std::function<const json&(const std::filesystem::path&)>& read, const Where& where,
+        int depth) {
         const std::filesystem::path file = prefabFile(engine, prefab, where);
         if (std::find(stack.begin(), stack.end(), prefab) != stack.end())
             where.fail("prefab '" + prefab + "' contains itself (a cycle in the hierarchy)");
         const json& root = read(file);
         stack.push_back(prefab);
         FileBuild build(engine, file.string(), stack, read);
-        auto built = build.object(root, "");
+        auto built = build.object(root, "", depth);
         build.resolve(Scope{{built.get()}, true});
         stack.pop_back();
         return built;
@@ -712,8 +741,8 @@ const json& SceneLoader::readFile(const std::filesystem::path& file) {
     const std::string text = readText(file);
     json parsed;
     try {
-        parsed = json::parse(text);
-    } catch (const json::parse_error& e) {
+        parsed = parseJsonText(text);
+    } catch (const JsonTextError& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
     return files_.emplace(file, std::move(parsed)).first->second;
@@ -734,7 +763,7 @@ std::unique_ptr<Scene> SceneLoader::loadScene(const std::filesystem::path& file,
                     [this](const std::filesystem::path& f) -> const json& { return readFile(f); });
     Scope scope;
     for (const auto& o : root["objects"]) {
-        SceneObject& added = scene->addRoot(build.object(o, ""));
+        SceneObject& added = scene->addRoot(build.object(o, "", 0));
         scope.roots.push_back(&added);
     }
     build.resolve(scope);
@@ -746,7 +775,7 @@ std::unique_ptr<SceneObject> SceneLoader::buildPrefab(std::string_view prefab) {
     return FileBuild::buildPrefab(
         engine_, std::string(prefab), stack,
         [this](const std::filesystem::path& f) -> const json& { return readFile(f); },
-        Where{std::string(prefab), "", ""});
+        Where{std::string(prefab), "", ""}, 0);
 }
 
 std::unique_ptr<SceneObject> SceneLoader::buildDeferred(const SceneObject& placeholder) {

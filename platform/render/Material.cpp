@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
 #include "ui/Picture.h"
 
 namespace render {
@@ -27,8 +28,8 @@ json readJson(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        return engine::parseJsonText(text.str());
+    } catch (const engine::JsonTextError& e) {
         throw engine::AssetError(file.string() + ": malformed JSON: " + e.what());
     }
 }

@@ -324,6 +324,47 @@ TEST(Runner, BadScriptsAndBadContentExitTwo) {
     }
 }
 
+TEST(Runner, NumbersOutOfRangeAreBadScripts) {
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const std::vector<std::string> bad = {
+        R"({"steps": [{"seconds": 1e999}]})",
+        R"({"seed": -1e999})",
+        R"({"steps": [{"frames": 9223372036854775807}]})",
+        R"({"steps": [{"frames": 18446744073709551615}]})",
+        R"({"steps": [{"frames": 1000001}]})",
+        R"({"steps": [{"frames": -1}]})",
+        R"({"steps": [{"seconds": 1e308}]})",
+        R"({"steps": [{"seconds": -0.5}]})",
+        R"({"frame_time": 0.02, "steps": [{"seconds": 20000.1}]})",
+        R"({"frame_time": 1e308})",
+        R"({"frame_time": 2})",
+        R"({"frame_time": 1e-9})",
+        R"({"frame_time": -0.01})",
+        R"({"steps": [{"until_scene": "x", "timeout": 1e308}]})",
+        R"({"steps": [{"until_scene": "x", "timeout": -1}]})",
+        R"({"steps": [{"until_log": "x", "count": 0}]})",
+        R"({"steps": [{"until_log": "x", "count": 18446744073709551615}]})",
+        R"({"screen": [1e999, 720]})",
+        R"({"screen": [18446744073709551615, 720]})",
+        R"({"screen": [1280, 16385]})",
+        R"({"steps": [{"ads": {"load_frames": 1000001}}]})",
+        R"({"steps": [{"ads": {"play_frames": -1}}]})",
+        R"({"steps": [{"touch": [{"id": 4294967296, "x": 1, "y": 1, "phase": "began"}]}]})",
+        R"({"steps": [{"touch": [{"id": 1, "x": 1e300, "y": 1, "phase": "began"}]}]})",
+        R"({"scene": "runner_start", "steps": [{"frames": 1}, {"call": "Counter.Add", "args": [1e300]}]})",
+        R"({"scene": "runner_start", "steps": [{"frames": 1}, {"call": "Counter.Add", "args": [2147483648]}]})",
+        R"({"steps": [{"call": "Counter.Add", "args": [)" + deep + "]}]}",
+    };
+    for (const std::string& text : bad) {
+        std::ostringstream out, err;
+        EXPECT_EQ(app::runHeadless(text, testOptions(), out, err), 2) << text.substr(0, 100);
+        const std::string reason = err.str();
+        EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason.substr(0, 200);
+        // Refused for its number, not for the scene it would start in.
+        EXPECT_THAT(reason, ::testing::Not(::testing::HasSubstr("build index"))) << reason;
+    }
+}
+
 TEST(Runner, BadContentInALaterSceneStopsTheRunWithTwo) {
     const Result r = run(script(
         {{{"frames", 1}}, {{"call", "Counter.Go"}, {"args", {"runner_bad"}}}, {{"frames", 5}}}));

@@ -1,5 +1,8 @@
 // The loading scene's page: two seconds of an empty bar, then the asynchronous load of the
 // scene it was sent to with its progress shown; and the half-second bar.
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -42,6 +45,33 @@ TEST_F(LoadingScreens, TheBarStaysEmptyForTwoSecondsThenShowsTheLoadUntilTheScen
     engine_.runFrame(1.0 / 60.0);  // progress 0.9 read as a full bar; the switch ends the frame
     ASSERT_NE(engine_.activeScene(), nullptr);
     EXPECT_EQ(engine_.activeScene()->name(), "menu");
+}
+
+TEST_F(LoadingScreens, AFailedLoadIsLoggedAndTheMenuLoadedInstead) {
+    game::MenuLoading::LoadNextScene = "no_such_scene";
+    frames(123);  // the request, its 0.9 frame (the load fails at its end), the wake
+    EXPECT_EQ(engine_.activeScene()->name(), "menu");
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& l) {
+                                return l.starts_with("loading no_such_scene failed: ") &&
+                                       l.find("no scene named 'no_such_scene'") != l.npos;
+                            }),
+              1);
+}
+
+TEST_F(LoadingScreens, WhenTheMenuItselfFailsToLoadThePageLogsItAndStays) {
+    const std::string menu = game::MenuLoading::MenuScene;
+    game::MenuLoading::MenuScene = "no_such_menu";
+    game::MenuLoading::LoadNextScene = "no_such_menu";
+    frames(600);
+    game::MenuLoading::MenuScene = menu;
+    EXPECT_EQ(engine_.activeScene()->name(), "loading_page");
+    const auto count = [this](const std::string& start) {
+        return std::count_if(lines_.begin(), lines_.end(),
+                             [&](const std::string& l) { return l.starts_with(start); });
+    };
+    EXPECT_EQ(count("loading no_such_menu failed: "), 1);
+    EXPECT_EQ(count("scene load failed: "), 1);
 }
 
 TEST_F(LoadingScreens, TheProgressTextIsTheWholePercentOfTheBarReadBack) {

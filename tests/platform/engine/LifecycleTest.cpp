@@ -1,5 +1,6 @@
 // Component steps: the order of creation, showing and hiding, destroying, scene loads and the
 // lookups of static references.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,6 +203,48 @@ TEST_F(Lifecycle, AsyncLoadReadsZeroThenPointNineThenSwitchesAtTheEndOfThatFrame
     EXPECT_THAT(seen, ElementsAre(0.9f, 1.0f, 1.0f));
     EXPECT_THAT(scenes, ElementsAre("lifecycle_a", "lifecycle_b", "lifecycle_b"));
     EXPECT_TRUE(load.isDone());
+}
+
+/// Awaits a load in a sequence and logs when it resumes.
+class LoadWaiter : public engine::Component {
+public:
+    engine::Sequence Wait(engine::AsyncLoad load) {
+        co_await load;
+        engine::log("woke");
+    }
+};
+
+TEST_F(Lifecycle, AFailedAsyncLoadEndsAndWakesItsWaiters) {
+    struct Case {
+        std::function<engine::AsyncLoad(engine::Engine&)> request;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {[](engine::Engine& e) { return e.loadSceneAsync("no_such_scene"); }, "no_such_scene"},
+        {[](engine::Engine& e) { return e.loadSceneAsync("loader_bad_malformed_json"); },
+         "malformed JSON"},
+        {[](engine::Engine& e) { return e.loadSceneAsync(99); }, "build index 99"},
+        {[](engine::Engine& e) {
+             engine::AsyncLoad first = e.loadSceneAsync("lifecycle_b");
+             e.loadScene("lifecycle_b");
+             return first;
+         },
+         "replaced"},
+    };
+    for (const Case& c : cases) {
+        engine_.startScene("lifecycle_a");
+        auto& waiter = object("waiter").addComponent<LoadWaiter>();
+        frames(1);
+        lines_.clear();
+        const engine::AsyncLoad load = c.request(engine_);
+        waiter.start(waiter.Wait(load));
+        frames(3);
+        EXPECT_TRUE(load.isFailed()) << c.why;
+        EXPECT_FALSE(load.isDone()) << c.why;
+        EXPECT_THAT(load.failure(), ::testing::HasSubstr(c.why));
+        EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "woke"), 1) << c.why;
+        engine_.clearLoadError();
+    }
 }
 
 TEST_F(Lifecycle, LoadingReplacesTheSceneButKeepsPersistentObjects) {

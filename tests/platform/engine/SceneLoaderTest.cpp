@@ -2,6 +2,8 @@
 // of bad content, prefab instances, deferred ones built only when copied, and copies of live
 // objects.
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "engine/ContentError.h"
 #include "engine/FieldVisitor.h"
 #include "support/EngineFixture.h"
+#include "support/TemporaryDirectory.h"
 
 namespace {
 
@@ -617,6 +620,64 @@ TEST_F(SceneLoader, CopiesOfAPlaceholderAreIndependentAndACopiedSubtreeKeepsItsP
     EXPECT_TRUE(near(fromCopy.transform().localPosition(), {7, 0, 0}));
     EXPECT_TRUE(near(fromCopy.transform().localScale(), {2, 2, 2}));
     EXPECT_NE(fromCopy.find("Body/Light"), nullptr);
+}
+
+/// Scene files written by the test into a content folder of their own: too large or too odd to
+/// keep in the tree.
+class WrittenScenes : public testing_support::TemporaryDirectory, public ::testing::Test {
+protected:
+    /// The message of loading a scene file with this text, or "" when it loads.
+    std::string load(const std::string& text) {
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::ofstream(dir_ / "scenes" / "written.json") << text;
+        engine::EngineSettings settings;
+        settings.contentDir = dir_;
+        engine::Engine engine(settings);
+        engine.log().setEchoToStderr(false);
+        engine.registry().add<Probe>("Probe");
+        try {
+            engine.startScene("written");
+        } catch (const engine::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+/// `depth` objects, each the only child of the one before.
+std::string nestedObjects(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+std::string probeWith(const std::string& field) {
+    return R"({"objects": [{"name": "Box", "components": [{"type": "Probe", )" + field + "}]}]}";
+}
+
+TEST_F(WrittenScenes, NumbersOutOfRangeAndDeepNestingAreBadContent) {
+    struct Case {
+        std::string text;
+        std::vector<const char*> mentions;
+    };
+    const std::vector<Case> cases = {
+        {probeWith(R"("speed": 1e999)"), {"written.json", "malformed JSON", "1e999"}},
+        {probeWith(R"("speed": -1e300)"), {"Box", "speed", "float"}},
+        {probeWith(R"("offset": [0, 1e39, 0])"), {"Box", "offset", "float"}},
+        {probeWith(R"("count": 18446744073709551615)"), {"Box", "count", "integer"}},
+        {R"({"objects": [{"name": "Box", "position": [1e300, 0, 0]}]})", {"Box", "position"}},
+        {R"({"objects": [)" + std::string(10000, '[') + std::string(10000, ']') + "]}",
+         {"written.json", "nested deeper than 256"}},
+        {nestedObjects(10000), {"written.json", "nested deeper than 256"}},
+        {nestedObjects(65), {"N/N/N", "objects nested deeper than 64"}},
+    };
+    for (const Case& c : cases) {
+        const std::string message = load(c.text);
+        for (const char* m : c.mentions) EXPECT_THAT(message, HasSubstr(m)) << c.text.substr(0, 80);
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_EQ(load(nestedObjects(64)), "");
 }
 
 }  // namespace
