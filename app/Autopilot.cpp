@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "FloatFieldReader.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -122,13 +121,10 @@ vehicle::DriveInput Autopilot::pedalsFor(const game::AutopilotRoute& route,
 
 void Autopilot::begin(vehicle::VehicleController& car) {
     car_ = &car;
-    const auto read = [&car](const char* name, float fallback) {
-        return FloatFieldReader::read(car, name).value_or(fallback);
-    };
-    tuning_.maxSteerAngle = read("maxSteerAngle", tuning_.maxSteerAngle);
-    tuning_.topSpeedSteerAngle = read("topSpeedSteerAngle", tuning_.topSpeedSteerAngle);
-    tuning_.topSpeed = std::max(read("topSpeed", tuning_.topSpeed), 1.0f);
-    tuning_.steerSpeed = read("steerSpeed", tuning_.steerSpeed);
+    tuning_.maxSteerAngle = car.maxSteerAngle();
+    tuning_.topSpeedSteerAngle = car.topSpeedSteerAngle();
+    tuning_.topSpeed = std::max(car.topSpeed(), 1.0f);
+    tuning_.steerSpeed = car.steerSpeed();
     float front = 0.0f;
     float rear = 0.0f;
     int fronts = 0;

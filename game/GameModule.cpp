@@ -168,9 +168,9 @@ void describeLevelValues(engine::StateValues& values) {
         {"Chnacepopup", &GameController::Chnacepopup},
     };
     for (const auto& [name, page] : pages)
-        values.add("GameController." + name, ofLive<GameController>([page](GameController& c) {
-                       return shownOrNone(c.*page);
-                   }));
+        values.add("GameController." + name,
+                   ofLive<GameController>(
+                       [member = page](GameController& c) { return shownOrNone(c.*member); }));
     values.add("GameController.skiplvlbool",
                ofLive<GameController>([](GameController& c) { return c.skiplvlbool; }));
     values.add("failwatch.resumegame", [](engine::Engine&) {
@@ -200,9 +200,9 @@ void describeMenuValues(engine::StateValues& values) {
         {"prevbtn", &lvlSelection::prevbtn},
     };
     for (const auto& [name, page] : pages)
-        values.add("lvlSelection." + name, ofLive<lvlSelection>([page](lvlSelection& menu) {
-                       return shownOrNone(menu.*page);
-                   }));
+        values.add("lvlSelection." + name,
+                   ofLive<lvlSelection>(
+                       [member = page](lvlSelection& menu) { return shownOrNone(menu.*member); }));
     values.add("lvlSelection.CurrentVehicle",
                ofLive<lvlSelection>([](lvlSelection& menu) { return menu.CurrentVehicle; }));
     values.add("lvlSelection.UnlockCarval",

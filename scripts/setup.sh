@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  # the second compiler (clang preset), and its sanitizer and libFuzzer runtimes (fuzz preset)
+  clang libclang-rt-14-dev
   # engine, runner and content (the content tools and their checks are Python 3)
   nlohmann-json3-dev libcli11-dev libglm-dev libtweeny-dev python3
   # physics, window, drawing, text, sound

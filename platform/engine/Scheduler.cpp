@@ -36,7 +36,7 @@ void Scheduler::runDue(std::uint64_t frame, double gameTime) {
     // scheduled meanwhile belong to this frame and are not due in this pass.
     for (const auto& [dueTime, order] : due) {
         auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [order](const Entry& e) { return e.order == order; });
+                               [wanted = order](const Entry& e) { return e.order == wanted; });
         if (it == entries_.end() || it->done || !handles.alive(it->owner)) continue;
         it->done = true;
         std::function<void()> call = std::move(it->call);

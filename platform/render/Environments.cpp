@@ -1,7 +1,6 @@
 #include "render/Environments.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "render/Environment.h"
 
@@ -13,9 +12,11 @@ void Environments::add(Environment& environment) {
 
 const Environment* Environments::current() {
     std::erase_if(environments_, [](const engine::Ref<Environment>& e) { return e == nullptr; });
-    for (const engine::Ref<Environment>& ref : std::views::reverse(environments_))
-        if (ref->isActiveAndEnabled()) return ref.get();
-    return nullptr;
+    // The latest one that is on wins.
+    const auto on =
+        std::find_if(environments_.rbegin(), environments_.rend(),
+                     [](const engine::Ref<Environment>& e) { return e->isActiveAndEnabled(); });
+    return on == environments_.rend() ? nullptr : on->get();
 }
 
 }  // namespace render

@@ -77,6 +77,11 @@ public:
     bool wheelOnGround(std::size_t index) const;
     /// Current steering angle of the steered wheels, degrees (positive to the right).
     float steerAngle() const { return steerAngle_; }
+    /// The tuning the scene gives (see the scene values below), for drivers that plan ahead.
+    float topSpeed() const { return topSpeed_; }
+    float maxSteerAngle() const { return maxSteerAngle_; }
+    float topSpeedSteerAngle() const { return topSpeedSteerAngle_; }
+    float steerSpeed() const { return steerSpeed_; }
 
     /// No wheel touched the ground in the last physics step. The game's ground-contact hook
     /// keeps it; the controller itself never writes it.

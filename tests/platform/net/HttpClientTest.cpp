@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,25 @@ using testing::HasSubstr;
 using testing_support::EngineFixture;
 using testing_support::LoopbackServer;
 using testing_support::SilentServer;
+
+/// The milliseconds after which the transfer gave up, as its error says ("... timed out after
+/// 512 milliseconds ..."); -1 when it does not say.
+long millisecondsBeforeTimeout(const std::string& error) {
+    static const std::regex after("timed out after ([0-9]+) milliseconds");
+    std::smatch found;
+    if (!std::regex_search(error, found, after)) return -1;
+    return std::stol(found[1].str());
+}
+
+/// The limit that fired is the one of `seconds`, not the request's 15 s default: at least that
+/// long, and far below the default even on a loaded machine.
+void expectTimedOutAfter(const Response& r, double seconds) {
+    EXPECT_EQ(r.kind, Response::TransportError);
+    const long limit = static_cast<long>(seconds * 1000.0);
+    const long waited = millisecondsBeforeTimeout(r.error);
+    EXPECT_GE(waited, limit) << r.error;
+    EXPECT_LT(waited, limit + 4000) << r.error;
+}
 
 class HttpClientTest : public EngineFixture {
 protected:
@@ -116,18 +136,14 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut) {
     SilentServer silent;
     net::Options options;
     options.totalTimeout = 0.5;
-    const Response r = fetch(silent.url(), options);
-    EXPECT_EQ(r.kind, Response::TransportError);
-    EXPECT_THAT(r.error, HasSubstr("timed out"));
+    expectTimedOutAfter(fetch(silent.url(), options), 0.5);
 }
 
 TEST_F(HttpClientTest, OverriddenTotalTimeoutReplacesTheRequestsOwn) {
     SilentServer silent;
     client().overrideTotalTimeout(0.3);
     client().overrideTotalTimeout(-1.0);  // ignored: the 0.3 s stays
-    const Response r = fetch(silent.url());
-    EXPECT_EQ(r.kind, Response::TransportError);
-    EXPECT_THAT(r.error, HasSubstr("timed out"));
+    expectTimedOutAfter(fetch(silent.url()), 0.3);
 }
 
 TEST_F(HttpClientTest, OtherSchemesAreRefusedWithoutTouchingAnything) {

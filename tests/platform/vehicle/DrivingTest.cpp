@@ -12,6 +12,17 @@ using vehicle::VehicleController;
 
 class DrivingTest : public VehicleFixture {};
 
+// Drivers that plan ahead (the autopilot) read these instead of assuming a car's tuning: each
+// value must be the one its scene file gives, none of them a default.
+TEST_F(DrivingTest, TuningReadsTheValuesTheSceneFileGives) {
+    engine::SceneObject& car = engine_.instantiatePrefab("vehicle/tuned_car");
+    const VehicleController& tuned = *car.getComponent<VehicleController>();
+    EXPECT_EQ(tuned.topSpeed(), 24.0f);
+    EXPECT_EQ(tuned.maxSteerAngle(), 31.0f);
+    EXPECT_EQ(tuned.topSpeedSteerAngle(), 9.0f);
+    EXPECT_EQ(tuned.steerSpeed(), 120.0f);
+}
+
 TEST_F(DrivingTest, AcceleratesToAUsefulSpeedAndBrakesToAStop) {
     VehicleController& car = carOnGround();
     vehicles().drive(1, 0, 0);
