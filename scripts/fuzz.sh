@@ -3,6 +3,7 @@
 # under the address and undefined-behaviour sanitizers. A crashing input is kept under
 # build/fuzz/crashes/<harness>/; the script fails when any harness crashed. Harnesses run one
 # after another, so the time is the number of harnesses times the seconds.
+# Each run starts from the same seed (FUZZ_SEED, default 1), so a run is repeatable.
 #   scripts/fuzz.sh [seconds] [harness ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +41,7 @@ for name in "${harnesses[@]}"; do
   mkdir -p "$corpus" "$crashes"
   echo "== $name: $seconds s" >&2
   # New inputs go to the first folder (kept between runs); the seeds are only read.
-  if ! "$build/tests/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=25 \
+  if ! "$build/tests/fuzz/${name}_fuzzer" -max_total_time="$seconds" -seed="${FUZZ_SEED:-1}" -timeout=25 \
       -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="$crashes/" "$corpus" "$seeds/$name" 2>"$build/$name.log"; then
     failed+=("$name")
