@@ -145,6 +145,10 @@ def generate(description):
 # Each lays one piece of the grammar, from flat level road to flat level road.
 
 
+def straight(g):
+    g.straight(60, coins=True)
+
+
 def ramp_length(rise):
     """Metres over which a ramp rises by `rise` without throwing a car at about 30 m/s off its
     crest: the smooth ramp's sharpest bend there is (pi / length)^2 * rise / 2."""
@@ -421,6 +425,5 @@ SECTIONS = {
     "spinners": spinners, "fan": fan, "loop": loop, "lift_ramp": lift_ramp,
     "roll_lift": roll_lift, "narrow": narrow, "slow_jump": slow_jump, "far_jump": far_jump,
     "plane": plane, "conveyor": conveyor, "balls": balls, "cables": cables, "crates": crates,
-    "pistons": pistons, "sweepers": sweepers, "blocks": blocks, "straight": lambda g: g.straight(
-        60, coins=True),
+    "pistons": pistons, "sweepers": sweepers, "blocks": blocks, "straight": straight,
 }
