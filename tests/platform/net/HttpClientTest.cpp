@@ -32,13 +32,15 @@ long millisecondsBeforeTimeout(const std::string& error) {
     return std::stol(found[1].str());
 }
 
-/// The limit that fired is the one of `seconds`, not the request's 15 s default: at least that
-/// long, and far below the default even on a loaded machine.
+/// The limit that fired is the one of `seconds`, not the request's 15 s default: about that
+/// long (the transfer's own clock may say a few milliseconds short of it), and far below the
+/// default even on a loaded machine.
 void expectTimedOutAfter(const Response& r, double seconds) {
+    constexpr long kClockSlack = 20;
     EXPECT_EQ(r.kind, Response::TransportError);
     const long limit = static_cast<long>(seconds * 1000.0);
     const long waited = millisecondsBeforeTimeout(r.error);
-    EXPECT_GE(waited, limit) << r.error;
+    EXPECT_GE(waited, limit - kClockSlack) << r.error;
     EXPECT_LT(waited, limit + 4000) << r.error;
 }
 
