@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -21,7 +20,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FullDiskVfs.h"
+#include "FaultyDiskVfs.h"
 #include "store/Checkpointer.h"
 #include "store/Database.h"
 #include "store/KeyValueStore.h"
@@ -353,7 +352,7 @@ TEST_F(Store, AtExitRefusedWritesAreTriedOnceMoreAndEachOneStillRefusedIsLoggedB
 }
 
 TEST_F(Store, OnAFullDiskTheSavedValuesAreReadNewOnesStayInMemoryAndTheLostOnesAreLogged) {
-    store_testing::FullDiskVfs disk;
+    store_testing::FaultyDiskVfs disk;
     const fs::path file = dir_ / "prefs.sqlite";
     {
         auto s = reopen(dir_);
@@ -379,39 +378,27 @@ TEST_F(Store, OnAFullDiskTheSavedValuesAreReadNewOnesStayInMemoryAndTheLostOnesA
     EXPECT_EQ(reopen(dir_)->getInt("level"), 12);
 }
 
-TEST_F(Store, AReadOnlyFileOrFolderIsReadAndNewValuesStayInMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes through read-only modes";
-    struct Case {
-        const char* what;
-        const char* within;  // made read-only: the file itself or its folder
-    };
-    int n = 0;
-    for (const Case c :
-         {Case{"a read-only file", "prefs.sqlite"}, Case{"a read-only folder", ""}}) {
-        SCOPED_TRACE(c.what);
-        const fs::path dir = dir_ / std::to_string(++n);
-        const fs::path file = dir / "prefs.sqlite";
-        reopen(dir)->setInt("level", 12);
-        const std::string saved = bytes(file);
-        const fs::path locked = dir / c.within;
-        const auto mode = fs::status(locked).permissions();
-        fs::permissions(locked,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-        lines_.clear();
-        {
-            auto s = reopen(dir);
-            EXPECT_EQ(s->getInt("level"), 12);
-            ASSERT_EQ(lines_.size(), 1u);
-            EXPECT_THAT(lines_[0], ::testing::StartsWith("store: read-only: " + file.string()));
-            s->setInt("level", 13);
-            EXPECT_EQ(s->getInt("level"), 13);
-        }
-        ASSERT_EQ(lines_.size(), 2u);
-        EXPECT_EQ(lines_[1], "store: not written to " + file.string() + " (read-only): level");
-        fs::permissions(locked, mode);
-        EXPECT_EQ(bytes(file), saved);
+TEST_F(Store, AReadOnlyDiskIsReadAndNewValuesStayInMemory) {
+    const fs::path file = dir_ / "prefs.sqlite";
+    reopen(dir_)->setInt("level", 12);
+    const std::string saved = bytes(file);
+    // A read-only medium rather than file modes, which do not hold back root.
+    store_testing::FaultyDiskVfs disk;
+    disk.setReadOnly(true);
+    lines_.clear();
+    {
+        auto s = reopen(dir_);
+        EXPECT_EQ(s->getInt("level"), 12);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_THAT(lines_[0], ::testing::StartsWith("store: read-only: " + file.string()));
+        s->setInt("level", 13);
+        EXPECT_EQ(s->getInt("level"), 13);
     }
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[1], "store: not written to " + file.string() + " (read-only): level");
+    EXPECT_EQ(bytes(file), saved);
+    disk.setReadOnly(false);
+    EXPECT_EQ(reopen(dir_)->getInt("level"), 12);
 }
 
 TEST_F(Store, OnlyFilesMarkedAsOursOrHoldingJustOurTablesAreUsedOthersAreSetAsideUntouched) {

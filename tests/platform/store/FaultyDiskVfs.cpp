@@ -1,7 +1,8 @@
-#include "FullDiskVfs.h"
+#include "FaultyDiskVfs.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace store_testing {
@@ -11,12 +12,12 @@ namespace {
 /// An open file: the default file system's own file follows this header in the same block.
 struct File {
     sqlite3_file base;
-    FullDiskVfs* owner;
+    FaultyDiskVfs* owner;
     sqlite3_file* real;
 };
 
-FullDiskVfs& ownerOf(sqlite3_vfs* vfs) {
-    return *static_cast<FullDiskVfs*>(vfs->pAppData);
+FaultyDiskVfs& ownerOf(sqlite3_vfs* vfs) {
+    return *static_cast<FaultyDiskVfs*>(vfs->pAppData);
 }
 
 File& fileOf(sqlite3_file* file) {
@@ -132,7 +133,25 @@ const sqlite3_io_methods kMethods = {
     fileUnfetch,
 };
 
+/// On a read-only medium: `flags` without writing, or none when the file would have to be made.
+std::optional<int> readOnlyFlags(sqlite3_vfs* vfs, const char* name, int flags) {
+    if (!name || (flags & SQLITE_OPEN_READWRITE) == 0) return flags;
+    int exists = 0;
+    sqlite3_vfs* real = ownerOf(vfs).real();
+    if (real->xAccess(real, name, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK || !exists)
+        return std::nullopt;
+    return (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+}
+
 int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    if (ownerOf(vfs).readOnly()) {
+        const std::optional<int> reading = readOnlyFlags(vfs, name, flags);
+        if (!reading) {
+            file->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        flags = *reading;
+    }
     File& wrapped = fileOf(file);
     wrapped.owner = &ownerOf(vfs);
     wrapped.real = reinterpret_cast<sqlite3_file*>(&wrapped + 1);
@@ -144,6 +163,7 @@ int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, i
 }
 
 int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+    if (ownerOf(vfs).readOnly()) return SQLITE_IOERR_DELETE;
     return ownerOf(vfs).real()->xDelete(ownerOf(vfs).real(), name, syncDir);
 }
 
@@ -174,17 +194,18 @@ int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 /// What SQLite reports as the system error of a failed call.
 int vfsGetLastError(sqlite3_vfs* vfs, int size, char* out) {
     if (ownerOf(vfs).full()) return ENOSPC;
+    if (ownerOf(vfs).readOnly()) return EROFS;
     return ownerOf(vfs).real()->xGetLastError(ownerOf(vfs).real(), size, out);
 }
 
 }  // namespace
 
-FullDiskVfs::FullDiskVfs() : real_(sqlite3_vfs_find(nullptr)) {
+FaultyDiskVfs::FaultyDiskVfs() : real_(sqlite3_vfs_find(nullptr)) {
     if (!real_) throw std::runtime_error("no default SQLite file system");
     vfs_.iVersion = 2;
     vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
     vfs_.mxPathname = real_->mxPathname;
-    vfs_.zName = "full-disk";
+    vfs_.zName = "faulty-disk";
     vfs_.pAppData = this;
     vfs_.xOpen = vfsOpen;
     vfs_.xDelete = vfsDelete;
@@ -196,10 +217,10 @@ FullDiskVfs::FullDiskVfs() : real_(sqlite3_vfs_find(nullptr)) {
     vfs_.xGetLastError = vfsGetLastError;
     vfs_.xCurrentTimeInt64 = vfsCurrentTimeInt64;
     if (sqlite3_vfs_register(&vfs_, 1) != SQLITE_OK)
-        throw std::runtime_error("cannot register the full-disk file system");
+        throw std::runtime_error("cannot register the faulty-disk file system");
 }
 
-FullDiskVfs::~FullDiskVfs() {
+FaultyDiskVfs::~FaultyDiskVfs() {
     sqlite3_vfs_unregister(&vfs_);
 }
 
