@@ -351,54 +351,45 @@ TEST_F(Store, AtExitRefusedWritesAreTriedOnceMoreAndEachOneStillRefusedIsLoggedB
     EXPECT_THAT(lines_[2], ::testing::EndsWith("): level"));
 }
 
-TEST_F(Store, OnAFullDiskTheSavedValuesAreReadNewOnesStayInMemoryAndTheLostOnesAreLogged) {
-    store_testing::FaultyDiskVfs disk;
-    const fs::path file = dir_ / "prefs.sqlite";
-    {
-        auto s = reopen(dir_);
-        s->setInt("level", 12);
-        s->setString("car", "3");
-    }
-    const std::string saved = bytes(file);
-    disk.setFull(true);
-    {
-        auto s = reopen(dir_);
-        EXPECT_EQ(s->getInt("level"), 12);
-        EXPECT_EQ(s->getString("car"), "3");
-        EXPECT_TRUE(s->file().empty());
-        ASSERT_EQ(lines_.size(), 1u);
-        EXPECT_THAT(lines_[0], ::testing::StartsWith("store: disk full: " + file.string()));
-        s->setInt("level", 13);
-        EXPECT_EQ(s->getInt("level"), 13);
-    }
-    ASSERT_EQ(lines_.size(), 2u);
-    EXPECT_EQ(lines_[1], "store: not written to " + file.string() + " (disk full): level");
-    EXPECT_EQ(bytes(file), saved);
-    disk.setFull(false);
-    EXPECT_EQ(reopen(dir_)->getInt("level"), 12);
-}
-
-TEST_F(Store, AReadOnlyDiskIsReadAndNewValuesStayInMemory) {
-    const fs::path file = dir_ / "prefs.sqlite";
-    reopen(dir_)->setInt("level", 12);
-    const std::string saved = bytes(file);
+TEST_F(Store, OnAFullOrReadOnlyDiskTheSavedValuesAreReadNewOnesStayInMemoryAndTheLostOnesAreLogged) {
     // A read-only medium rather than file modes, which do not hold back root.
-    store_testing::FaultyDiskVfs disk;
-    disk.setReadOnly(true);
-    lines_.clear();
-    {
-        auto s = reopen(dir_);
-        EXPECT_EQ(s->getInt("level"), 12);
-        ASSERT_EQ(lines_.size(), 1u);
-        EXPECT_THAT(lines_[0], ::testing::StartsWith("store: read-only: " + file.string()));
-        s->setInt("level", 13);
-        EXPECT_EQ(s->getInt("level"), 13);
+    struct Case {
+        const char* problem;  // as the log names it
+        void (store_testing::FaultyDiskVfs::*refuse)(bool);
+    };
+    int n = 0;
+    for (const Case c : {Case{"disk full", &store_testing::FaultyDiskVfs::setFull},
+                         Case{"read-only", &store_testing::FaultyDiskVfs::setReadOnly}}) {
+        SCOPED_TRACE(c.problem);
+        store_testing::FaultyDiskVfs disk;
+        const fs::path dir = dir_ / std::to_string(++n);
+        const fs::path file = dir / "prefs.sqlite";
+        {
+            auto s = reopen(dir);
+            s->setInt("level", 12);
+            s->setString("car", "3");
+        }
+        const std::string saved = bytes(file);
+        (disk.*c.refuse)(true);
+        lines_.clear();
+        {
+            auto s = reopen(dir);
+            EXPECT_EQ(s->getInt("level"), 12);
+            EXPECT_EQ(s->getString("car"), "3");
+            EXPECT_TRUE(s->file().empty());
+            ASSERT_EQ(lines_.size(), 1u);
+            EXPECT_THAT(lines_[0], ::testing::StartsWith(std::string("store: ") + c.problem +
+                                                         ": " + file.string()));
+            s->setInt("level", 13);
+            EXPECT_EQ(s->getInt("level"), 13);
+        }
+        ASSERT_EQ(lines_.size(), 2u);
+        EXPECT_EQ(lines_[1],
+                  "store: not written to " + file.string() + " (" + c.problem + "): level");
+        EXPECT_EQ(bytes(file), saved);
+        (disk.*c.refuse)(false);
+        EXPECT_EQ(reopen(dir)->getInt("level"), 12);
     }
-    ASSERT_EQ(lines_.size(), 2u);
-    EXPECT_EQ(lines_[1], "store: not written to " + file.string() + " (read-only): level");
-    EXPECT_EQ(bytes(file), saved);
-    disk.setReadOnly(false);
-    EXPECT_EQ(reopen(dir_)->getInt("level"), 12);
 }
 
 TEST_F(Store, OnlyFilesMarkedAsOursOrHoldingJustOurTablesAreUsedOthersAreSetAsideUntouched) {
