@@ -10,6 +10,7 @@ the road free with the route on that side, a save point before the hard part.
 """
 
 import random
+from contextlib import contextmanager
 
 import scenery
 import setpieces
@@ -145,6 +146,15 @@ def generate(description):
 # Each lays one piece of the grammar, from flat level road to flat level road.
 
 
+@contextmanager
+def road_width(g, width):
+    """Lays what is inside on road `width` metres wide, then goes back to the usual width."""
+    base = g.t.width
+    g.t.width = width
+    yield
+    g.t.width = base
+
+
 def straight(g):
     g.straight(60, coins=True)
 
@@ -249,27 +259,23 @@ def hammers(g):
     side = g.rng.choice((-1, 1))
     count = 2 + int(g.hardness(0, 2.4))
     spacing = round(g.hardness(20, 16))
-    base = g.t.width
-    g.t.width = 10
-    for i in range(count):
-        g.lvl.hammer(20 + i * spacing, side=side, period=round(g.hardness(1.5, 1.2), 2))
-    lane = -side * 2.5
-    run = 20 + (count - 1) * spacing
-    g.lvl.coins(count, spacing=spacing, forward=20, right=lane)
-    g.lvl.weave([(12, lane), (run, lane), (14, 0)])
-    g.t.width = base
+    with road_width(g, 10):
+        for i in range(count):
+            g.lvl.hammer(20 + i * spacing, side=side, period=round(g.hardness(1.5, 1.2), 2))
+        lane = -side * 2.5
+        run = 20 + (count - 1) * spacing
+        g.lvl.coins(count, spacing=spacing, forward=20, right=lane)
+        g.lvl.weave([(12, lane), (run, lane), (14, 0)])
     g.straight(20)
 
 
 def spinners(g):
-    base = g.t.width
-    g.t.width = 12
-    first = g.rng.choice((-3.0, 3.0))
-    speed = round(g.hardness(2.5, 3.5), 1)
-    g.lvl.spinner(24, first, radius=2.2, speed=speed)
-    g.lvl.spinner(60, -first, radius=2.2, speed=-speed)
-    g.lvl.weave([(12, -first), (24, -first), (12, first), (24, first), (10, 0)])
-    g.t.width = base
+    with road_width(g, 12):
+        first = g.rng.choice((-3.0, 3.0))
+        speed = round(g.hardness(2.5, 3.5), 1)
+        g.lvl.spinner(24, first, radius=2.2, speed=speed)
+        g.lvl.spinner(60, -first, radius=2.2, speed=-speed)
+        g.lvl.weave([(12, -first), (24, -first), (12, first), (24, first), (10, 0)])
     g.straight(20)
 
 
@@ -280,13 +286,11 @@ def fan(g):
 
 
 def loop(g):
-    base = g.t.width
     g.straight(RUN_UP + 10)
-    g.t.width = 6
-    g.t.straight(16)
-    g.lvl.loop(9)
-    g.t.straight(24)
-    g.t.width = base
+    with road_width(g, 6):
+        g.t.straight(16)
+        g.lvl.loop(9)
+        g.t.straight(24)
     g.straight(40, coins=True)
 
 
@@ -315,25 +319,23 @@ def roll_lift(g):
 
 
 def narrow(g):
-    base = g.t.width
-    g.t.width = round(g.hardness(6.0, 4.5), 1)
-    mark = len(g.t.speeds)
-    g.straight(30)
-    if g.rng.random() < 0.5:
-        rise = g.climb_room(g.rng.uniform(1.5, 3.0))
-        g.t.ramp(ramp_length(rise), rise)
-        g.t.straight(20)
-        g.t.ramp(ramp_length(rise), -rise)
-    else:
-        degrees = g.rng.uniform(15, 25)
-        sign = g.turn_sign(degrees)
-        curve(g, sign * degrees, 90, bank=3, grip=6.0)
-        g.t.straight(15)
-        curve(g, -sign * degrees, 90, bank=3, grip=6.0)
-    g.straight(40, coins=True)
-    # A narrow road leaves no room to run wide: at most this fast all along it.
-    limit_since(g, mark, NARROW_SPEED)
-    g.t.width = base
+    with road_width(g, round(g.hardness(6.0, 4.5), 1)):
+        mark = len(g.t.speeds)
+        g.straight(30)
+        if g.rng.random() < 0.5:
+            rise = g.climb_room(g.rng.uniform(1.5, 3.0))
+            g.t.ramp(ramp_length(rise), rise)
+            g.t.straight(20)
+            g.t.ramp(ramp_length(rise), -rise)
+        else:
+            degrees = g.rng.uniform(15, 25)
+            sign = g.turn_sign(degrees)
+            curve(g, sign * degrees, 90, bank=3, grip=6.0)
+            g.t.straight(15)
+            curve(g, -sign * degrees, 90, bank=3, grip=6.0)
+        g.straight(40, coins=True)
+        # A narrow road leaves no room to run wide: at most this fast all along it.
+        limit_since(g, mark, NARROW_SPEED)
     g.straight(20)
 
 
@@ -385,37 +387,31 @@ def crates(g):
 
 
 def pistons(g):
-    base = g.t.width
-    g.t.width = 10
-    side = g.rng.choice((-1, 1))
-    period = round(g.hardness(1.0, 0.8), 2)
-    g.lvl.piston(18, side * 1.0, period=period)
-    g.lvl.piston(32, side * 1.0, period=period, delay=period / 2)
-    g.lvl.weave([(10, -side * 2.5), (34, -side * 2.5), (10, 0)])
-    g.t.width = base
+    with road_width(g, 10):
+        side = g.rng.choice((-1, 1))
+        period = round(g.hardness(1.0, 0.8), 2)
+        g.lvl.piston(18, side * 1.0, period=period)
+        g.lvl.piston(32, side * 1.0, period=period, delay=period / 2)
+        g.lvl.weave([(10, -side * 2.5), (34, -side * 2.5), (10, 0)])
     g.straight(20)
 
 
 def sweepers(g):
-    base = g.t.width
-    g.t.width = 10
-    side = g.rng.choice((-1, 1))
-    g.lvl.sweeper(20, side=side, travel=5.0)
-    g.lvl.sweeper(34, side=side, travel=5.0, period=round(g.hardness(1.2, 0.9), 2))
-    g.lvl.weave([(8, 0), (10, -side * 2.5), (36, -side * 2.5), (10, 0)])
-    g.t.width = base
+    with road_width(g, 10):
+        side = g.rng.choice((-1, 1))
+        g.lvl.sweeper(20, side=side, travel=5.0)
+        g.lvl.sweeper(34, side=side, travel=5.0, period=round(g.hardness(1.2, 0.9), 2))
+        g.lvl.weave([(8, 0), (10, -side * 2.5), (36, -side * 2.5), (10, 0)])
     g.straight(20)
 
 
 def blocks(g):
-    base = g.t.width
-    g.t.width = 10
-    side = g.rng.choice((-1, 1))
-    g.lvl.block(24, side * 2.5)
-    g.lvl.block(50, -side * 2.5)
-    g.lvl.weave([(12, -side * 2.5), (20, -side * 2.5), (12, side * 2.5), (20, side * 2.5),
-                 (10, 0)])
-    g.t.width = base
+    with road_width(g, 10):
+        side = g.rng.choice((-1, 1))
+        g.lvl.block(24, side * 2.5)
+        g.lvl.block(50, -side * 2.5)
+        g.lvl.weave([(12, -side * 2.5), (20, -side * 2.5), (12, side * 2.5), (20, side * 2.5),
+                     (10, 0)])
     g.straight(20)
 
 
