@@ -223,16 +223,8 @@ TEST_F(StartupScenario, ManyPromotionButtonsStayOnTheScreenApart) {
     engine::EngineSettings settings;
     settings.contentDir = STUNTCAR_CONTENT_DIR;
     engine::Engine engine(settings);
-    engine.log().setEchoToStderr(false);
-    engine::StateValues values;
-    app::installEverything(engine, values);
-    engine.service<sys::Build>().overrideFeedUrl(server_.url("/Apps.xml"));
-    engine.startScene("startup");
     // The feed, then a picture a frame, then a frame for the row to lay them out.
-    for (int frame = 0; frame < 10; ++frame) {
-        engine.dispatcher().waitForIdle();
-        engine.runFrame(1.0 / 60.0);
-    }
+    runStartup(engine, 10);
     const auto buttons = engine.findObjects("PromoCanvas/PromoPage/Apps/PromoButton", true);
     ASSERT_EQ(buttons.size(), 6u);
     const ui::Rect screen{0, 0, 1280, 720};
