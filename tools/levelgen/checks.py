@@ -150,14 +150,13 @@ def _solids_on_route(root, track, samples):
     grid = {}
     for p in samples:
         grid.setdefault((int(p[0] // CELL), int(p[2] // CELL)), []).append(p)
-    opening = {ref for obj, _ in walk(root) for f in components(obj, "finishHandler")
-               for ref in [f.get("finishParticles")]}
-    road = {id(o) for o in _subtree(track)}
+    opening = {id(resolve(root, f["finishParticles"])) for obj, _ in walk(root)
+               for f in components(obj, "finishHandler") if f.get("finishParticles")}
+    # The road, and a gate that opens as the car comes.
+    skipped = {id(o) for o in _subtree(track)} | opening
     problems = []
     for obj, pose, c, moving in boxes(root, solid=True):
-        if moving or id(obj) in road or obj.get("name") == "Water":
-            continue
-        if any(resolve(root, ref) is obj for ref in opening if ref):
+        if moving or id(obj) in skipped or obj.get("name") == "Water":
             continue
         reach = length(c["size"]) / 2 + length(CAR_CLEARANCE)
         centre = pose.point(c.get("center", [0, 0, 0]))
