@@ -1,6 +1,5 @@
 // The finish celebration at 1280 x 720 in an offscreen OpenGL context: level 1 driven by the
-// autopilot to its finish, then half a second more, when the confetti and the first rockets are
-// in the air. A frame drawn with the celebration shown, and the same frame with it hidden, so
+// autopilot to its finish, then half a second or two seconds more. A frame drawn with the celebration shown, and the same frame with it hidden, so
 // the difference is what the particles cost; and a frame of the engine's steps with it shown,
 // for the simulation's share.
 //
@@ -31,14 +30,13 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-/// Frames from the finish to the measured picture.
-constexpr int kFramesAfterFinish = 30;
 constexpr int kMostFramesToFinish = 60 * 120;
 
 using Clock = std::chrono::steady_clock;
 
 struct FinishedLevel {
-    FinishedLevel()
+    /// `framesAfter`: frames from the finish to the measured picture.
+    explicit FinishedLevel(int framesAfter = 30)
         : window({"particles bench", kWidth, kHeight, true}), engine(settings()), renderer(engine) {
         engine.log().setEchoToStderr(false);
         app::installEverything(engine, values);
@@ -48,7 +46,7 @@ struct FinishedLevel {
         engine.startScene(game::MenuLoading::IngameScene);
         const app::AutopilotAtTheWheel driver(engine);
         for (int i = 0; i < kMostFramesToFinish && !finished(); ++i) engine.runFrame(kFrame);
-        for (int i = 0; i < kFramesAfterFinish; ++i) engine.runFrame(kFrame);
+        for (int i = 0; i < framesAfter; ++i) engine.runFrame(kFrame);
         for (engine::SceneObject* o : engine.findObjects("FinishEffect", true)) effect = o;
     }
     static engine::EngineSettings settings() {
@@ -83,9 +81,10 @@ void report(benchmark::State& state, std::vector<double>& frames, std::size_t pa
     state.counters["particles"] = static_cast<double>(particles);
 }
 
-/// Argument 1: the celebration shown; 0: hidden (the same picture without it).
+/// Arguments: 1 the celebration shown, 0 hidden (the same picture without it); frames from the
+/// finish (30: the first burst of confetti; 120: the most particles, confetti and shells).
 void BM_DrawFinishFrame(benchmark::State& state) {
-    FinishedLevel level;
+    FinishedLevel level(static_cast<int>(state.range(1)));
     if (!level.effect) {
         state.SkipWithError("level 1 was not finished");
         return;
@@ -102,7 +101,12 @@ void BM_DrawFinishFrame(benchmark::State& state) {
     }
     report(state, frames, particles);
 }
-BENCHMARK(BM_DrawFinishFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_DrawFinishFrame)
+    ->Args({1, 30})
+    ->Args({0, 30})
+    ->Args({1, 120})
+    ->Args({0, 120})
+    ->Unit(benchmark::kMillisecond)->Iterations(200);
 
 /// The engine's frame (physics, every step, the particles' simulation) with the celebration
 /// running; no drawing.

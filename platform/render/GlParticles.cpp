@@ -32,6 +32,12 @@ constexpr Vec2 kDotMax{0.5f - kHalfTexel, 1.0f - 2 * kHalfTexel};
 constexpr Vec2 kSquareMin{0.5f + kHalfTexel, 2 * kHalfTexel};
 constexpr Vec2 kSquareMax{1.0f - kHalfTexel, 1.0f - 2 * kHalfTexel};
 
+/// Particles nearer the eye than kNearest metres along the view are not drawn, and fade in over
+/// the next kNearFade: one in front of the lens would otherwise fill the screen (and cost a
+/// software rasteriser the whole screen's pixels).
+constexpr float kNearest = 0.6f;
+constexpr float kNearFade = 1.5f;
+
 /// A tumbling square shows its edge now and then: its width swings between this share and
 /// all of it as it turns.
 constexpr float kNarrowest = 0.25f;
@@ -148,7 +154,8 @@ void GlParticles::draw(const glm::mat4& view, const glm::mat4& viewProjection, f
     // The rows of the view's turn are the camera's axes in the world.
     const Facing facing{{view[0][0], view[1][0], view[2][0]},
                         {view[0][1], view[1][1], view[2][1]},
-                        {view[0][2], view[1][2], view[2][2]}};
+                        {view[0][2], view[1][2], view[2][2]},
+                        Vec3(glm::inverse(view)[3])};
     appendAll(ParticleSystem::Blend::Alpha, facing);
     const std::size_t alphaQuads = quadCount();
     appendAll(ParticleSystem::Blend::Additive, facing);
@@ -217,6 +224,10 @@ void GlParticles::append(const ParticleSystem& system, const Facing& facing) {
     const glm::mat3 turn(place);
     for (const ParticleSystem::Particle& p : system.particles()) {
         const Vec3 centre = Vec3(place * glm::vec4(p.position, 1.0f));
+        const float depth = glm::dot(centre - facing.eye, facing.forward);
+        if (depth < kNearest) continue;
+        Color color = system.colorOf(p);
+        color.a *= std::min(1.0f, (depth - kNearest) / kNearFade);
         const float half = system.sizeOf(p) * 0.5f;
         Vec3 a = facing.right * half;
         Vec3 b = facing.up * half;
@@ -241,7 +252,7 @@ void GlParticles::append(const ParticleSystem& system, const Facing& facing) {
             a = (facing.right * c + facing.up * s) * (half * width);
             b = (facing.up * c - facing.right * s) * half;
         }
-        appendQuad(centre, a, b, uvMin, uvMax, system.colorOf(p));
+        appendQuad(centre, a, b, uvMin, uvMax, color);
     }
 }
 

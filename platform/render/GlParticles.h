@@ -20,8 +20,8 @@ class GlProgram;
 
 /// Draws the live particles of every shown ParticleSystem as quads facing the camera, from one
 /// vertex buffer streamed each frame: the alpha-blended systems in one draw call, then the
-/// additive ones in another. Depth-tested against the world without writing depth, and fading
-/// out with the fog's distance. The two pictures (a soft dot and a paper square) share one small
+/// additive ones in another. Depth-tested against the world without writing depth, fading out
+/// with the fog's distance, and faded out and then left out right in front of the camera. The two pictures (a soft dot and a paper square) share one small
 /// texture made in code. Needs a current OpenGL context for its whole life; drawing allocates
 /// nothing once its buffers have grown to the busiest frame.
 class GlParticles {
@@ -46,11 +46,12 @@ private:
         engine::Vec2 uv;
         std::uint8_t color[4];
     };
-    /// The camera's axes in world space.
+    /// The camera's axes and place in world space.
     struct Facing {
         engine::Vec3 right;
         engine::Vec3 up;
         engine::Vec3 forward;
+        engine::Vec3 eye;
     };
 
     void makeAtlas();

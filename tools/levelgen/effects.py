@@ -38,10 +38,10 @@ def blend_for(world):
 def confetti_cannon(parent, name, position, direction, seed):
     """A cannon at a road edge that throws paper up over the road; it rains down slowly."""
     node = parent.add(Node(name, position))
-    node.component("ParticleSystem", burst=280, rate=70, duration=2.5, maxParticles=500,
+    node.component("ParticleSystem", burst=220, rate=60, duration=2.5, maxParticles=400,
                    shape="cone", shapeSize=[0.6, 0, 0], direction=list(direction), coneAngle=22,
                    speed=[9, 15], lifetime=[4, 5.5], gravity=[0, -6, 0], drag=1.3,
-                   startSize=0.2, endSize=0.17, colors=CONFETTI, fadeOut=0.15,
+                   startSize=0.17, endSize=0.15, colors=CONFETTI, fadeOut=0.15,
                    spin=[200, 600], look="square", blend="alpha", seed=seed)
     return node
 

@@ -1,6 +1,6 @@
 // Particles drawn by the OpenGL renderer offscreen: facing the camera in their blend mode,
-// behind the world where it hides them, fading into the fog, and in one draw call per blend
-// mode however many systems there are.
+// behind the world where it hides them, left out at the lens, fading into the fog, and in one
+// draw call per blend mode however many systems there are.
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
@@ -47,6 +47,9 @@ TEST_F(GlParticlesTest, AddedGlowAndPaperSquaresFaceTheCameraAndHideBehindTheWor
         {0.9f, 0.1f, 0.1f, 1});
     one("Hidden", {2.5f, 0, 3}, ParticleSystem::Blend::Alpha, ParticleSystem::Look::Square,
         {0.9f, 0.1f, 0.1f, 1});
+    // Right in front of the lens: left out, or it would cover the picture.
+    one("Lens", {0, 0, -9.7f}, ParticleSystem::Blend::Alpha, ParticleSystem::Look::Square,
+        {0.9f, 0.1f, 0.1f, 1});
     frames(1);
     const Image after = drawn();
 
@@ -65,7 +68,7 @@ TEST_F(GlParticlesTest, AddedGlowAndPaperSquaresFaceTheCameraAndHideBehindTheWor
     const auto [hx, hy] = onScreen({2.5f, 0, 1});
     EXPECT_EQ(rgb(after, hx, hy), rgb(before, hx, hy)) << "behind the wall";
 
-    // Three systems, two blend modes: two draw calls.
+    // Four systems, one of them at the lens, two blend modes: two draw calls.
     const auto view = cameras().view(kWidth, kHeight);
     render::GlParticles particles(engine_);
     particles.draw(view->view, view->projection * view->view, 100.0f, 400.0f);
