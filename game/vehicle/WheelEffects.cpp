@@ -130,6 +130,8 @@ void WheelEffects::land(vehicle::VehicleController& car, float seconds) {
 }
 
 void WheelEffects::hit(vehicle::VehicleController& car, Vec3 velocity) {
+    // The game holds a failed car still by making it kinematic: that stop is no blow.
+    if (car.body()->isKinematic()) return;
     const Vec3 change = across(velocity - lastVelocity_);
     const float strength = glm::length(change);
     render::ParticleSystem* spray = sparks.get();

@@ -1,6 +1,7 @@
 // The wheel effects on the test level scene, following the chosen car: nothing while it stands,
 // dust where its wheels slide, a puff at each wheel when it lands from a flight, sparks when its
-// speed across the ground changes at a blow, and nothing for a put-back.
+// speed across the ground changes at a blow, and nothing for a put-back or a failed car held
+// still.
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -63,6 +64,16 @@ TEST_F(WheelEffects, WheelsSlidingSidewaysRaiseDustOnTheGround) {
     EXPECT_GT(dust_->liveCount(), 10u);
     for (const ParticleSystem::Particle& p : dust_->particles())
         EXPECT_NEAR(p.position.y, road, 1.5f) << "at the wheels, not in the air";
+}
+
+// A failed car is held still at once (made kinematic): no sparks for that stop.
+TEST_F(WheelEffects, AFailedCarHeldStillThrowsNoSparks) {
+    body().setVelocity({0, 0, 12});
+    frames(10);
+    const std::size_t before = sparks_->liveCount();
+    body().setKinematic(true);
+    frames(5);
+    EXPECT_EQ(sparks_->liveCount(), before);
 }
 
 TEST_F(WheelEffects, ALandingPuffsAtEveryWheelAndAPutBackShowsNothing) {
