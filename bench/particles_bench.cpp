@@ -1,7 +1,7 @@
 // The finish celebration at 1280 x 720 in an offscreen OpenGL context: level 1 driven by the
-// autopilot to its finish, then half a second or two seconds more. A frame drawn with the celebration shown, and the same frame with it hidden, so
-// the difference is what the particles cost; and a frame of the engine's steps with it shown,
-// for the simulation's share.
+// autopilot to its finish, then half a second or two seconds more. A frame drawn with the
+// celebration shown, and the same frame with it hidden, so the difference is what the particles
+// cost; and a frame of the engine's steps with it shown, for the simulation's share.
 //
 // Run with SDL_VIDEODRIVER=offscreen (and taskset -c 0,1 for 2 cores); each drawn frame ends in
 // glFinish so the software rasteriser's work is counted.
@@ -106,7 +106,8 @@ BENCHMARK(BM_DrawFinishFrame)
     ->Args({0, 30})
     ->Args({1, 120})
     ->Args({0, 120})
-    ->Unit(benchmark::kMillisecond)->Iterations(200);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 /// The engine's frame (physics, every step, the particles' simulation) with the celebration
 /// running; no drawing.

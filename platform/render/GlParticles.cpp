@@ -206,8 +206,8 @@ void GlParticles::reserveIndices(std::size_t quads) {
     }
     glBindVertexArray(vertexArray_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
-                 indices_.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                 GL_STATIC_DRAW);
     indexedQuads_ = wanted;
 }
 
@@ -242,13 +242,12 @@ void GlParticles::append(const ParticleSystem& system, const Facing& facing) {
                 a = (facing.right * along.x + facing.up * along.y) * length;
                 b = (facing.up * along.x - facing.right * along.y) * half;
             }
-        } else if (p.rotation != 0.0f) {
+        } else if (square) {
+            // A paper square lies at its own turn; a round dot looks the same at any.
             const float c = std::cos(p.rotation * kDegrees);
             const float s = std::sin(p.rotation * kDegrees);
-            const float width =
-                p.spin != 0.0f ? kNarrowest + (1.0f - kNarrowest) * std::abs(std::cos(
-                                                                        p.rotation * 0.6f * kDegrees))
-                               : 1.0f;
+            const float tumble = std::abs(std::cos(p.rotation * 0.6f * kDegrees));
+            const float width = p.spin != 0.0f ? kNarrowest + (1.0f - kNarrowest) * tumble : 1.0f;
             a = (facing.right * c + facing.up * s) * (half * width);
             b = (facing.up * c - facing.right * s) * half;
         }

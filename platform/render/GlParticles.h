@@ -21,9 +21,10 @@ class GlProgram;
 /// Draws the live particles of every shown ParticleSystem as quads facing the camera, from one
 /// vertex buffer streamed each frame: the alpha-blended systems in one draw call, then the
 /// additive ones in another. Depth-tested against the world without writing depth, fading out
-/// with the fog's distance, and faded out and then left out right in front of the camera. The two pictures (a soft dot and a paper square) share one small
-/// texture made in code. Needs a current OpenGL context for its whole life; drawing allocates
-/// nothing once its buffers have grown to the busiest frame.
+/// with the fog's distance, and faded out and then left out right in front of the camera. The two
+/// pictures (a soft dot and a paper square) share one small texture made in code. Needs a current
+/// OpenGL context for its whole life; drawing allocates nothing once its buffers have grown to the
+/// busiest frame.
 class GlParticles {
 public:
     explicit GlParticles(engine::Engine& engine);
@@ -33,8 +34,7 @@ public:
 
     /// `view` turns world into camera space (its axes give the quads' orientation); fog in world
     /// units along the view.
-    void draw(const glm::mat4& view, const glm::mat4& viewProjection, float fogStart,
-              float fogEnd);
+    void draw(const glm::mat4& view, const glm::mat4& viewProjection, float fogStart, float fogEnd);
 
     /// Quads and draw calls of the last draw.
     std::size_t quadCount() const { return vertices_.size() / 4; }

@@ -137,9 +137,10 @@ void ParticleSystem::spawn(Vec3 origin, const engine::Quat& turn, Vec3 carried) 
     p.position = origin + turn * offset;
     p.velocity = turn * heading * between(speed) + carried;
     p.life = std::max(between(lifetime), 1e-3f);
-    p.color = colors.empty() ? Color{}
-                             : colors[static_cast<std::size_t>(random_.range(
-                                   0, static_cast<int>(colors.size())))];
+    p.color =
+        colors.empty()
+            ? Color{}
+            : colors[static_cast<std::size_t>(random_.range(0, static_cast<int>(colors.size())))];
     p.rotation = uniform() * 360.0f;
     p.spin = between(spin) * (uniform() < 0.5f ? -1.0f : 1.0f);
     particles_.push_back(p);
@@ -147,30 +148,30 @@ void ParticleSystem::spawn(Vec3 origin, const engine::Quat& turn, Vec3 carried) 
 
 void ParticleSystem::pick(Vec3& offset, Vec3& heading) {
     switch (shape) {
-    case Shape::Point:
-        heading = unitVector();
-        return;
-    case Shape::Sphere:
-        heading = unitVector();
-        offset = heading * (shapeSize.x * std::cbrt(uniform()));
-        return;
-    case Shape::Box:
-        offset = (Vec3{uniform(), uniform(), uniform()} - 0.5f) * shapeSize;
-        heading = unitOr(direction, unitVector());
-        return;
-    case Shape::Cone: {
-        const Vec3 axis = unitOr(direction, {0, 1, 0});
-        Vec3 a;
-        Vec3 b;
-        basisAround(axis, a, b);
-        const float around = uniform() * 360.0f * kDegrees;
-        const float cosTilt = 1.0f - uniform() * (1.0f - std::cos(coneAngle * kDegrees));
-        const float sinTilt = std::sqrt(std::max(0.0f, 1.0f - cosTilt * cosTilt));
-        const Vec3 across = a * std::cos(around) + b * std::sin(around);
-        heading = axis * cosTilt + across * sinTilt;
-        offset = across * (shapeSize.x * std::sqrt(uniform()));
-        return;
-    }
+        case Shape::Point:
+            heading = unitVector();
+            return;
+        case Shape::Sphere:
+            heading = unitVector();
+            offset = heading * (shapeSize.x * std::cbrt(uniform()));
+            return;
+        case Shape::Box:
+            offset = (Vec3{uniform(), uniform(), uniform()} - 0.5f) * shapeSize;
+            heading = unitOr(direction, unitVector());
+            return;
+        case Shape::Cone: {
+            const Vec3 axis = unitOr(direction, {0, 1, 0});
+            Vec3 a;
+            Vec3 b;
+            basisAround(axis, a, b);
+            const float around = uniform() * 360.0f * kDegrees;
+            const float cosTilt = 1.0f - uniform() * (1.0f - std::cos(coneAngle * kDegrees));
+            const float sinTilt = std::sqrt(std::max(0.0f, 1.0f - cosTilt * cosTilt));
+            const Vec3 across = a * std::cos(around) + b * std::sin(around);
+            heading = axis * cosTilt + across * sinTilt;
+            offset = across * (shapeSize.x * std::sqrt(uniform()));
+            return;
+        }
     }
 }
 
@@ -216,7 +217,9 @@ void ParticleSystem::reflect(engine::FieldVisitor& visitor) {
     visitor.field("rate", rate);
     visitor.field("maxParticles", maxParticles);
     visitor.field("shape", shape,
-                  {{"point", Shape::Point}, {"sphere", Shape::Sphere}, {"box", Shape::Box},
+                  {{"point", Shape::Point},
+                   {"sphere", Shape::Sphere},
+                   {"box", Shape::Box},
                    {"cone", Shape::Cone}});
     visitor.field("shapeSize", shapeSize);
     visitor.field("direction", direction);

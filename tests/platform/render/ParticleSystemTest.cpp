@@ -216,20 +216,20 @@ TEST_F(ParticleSystemTest, ParticlesLeaveFromTheirShape) {
             constexpr float kMoved = 2.0f / 60.0f + 1e-4f;
             EXPECT_NEAR(glm::length(heading), 1.0f, 1e-4f) << c.what;
             switch (c.shape) {
-            case ParticleSystem::Shape::Sphere:
-                EXPECT_LE(glm::length(local), 1.5f + kMoved) << c.what;
-                EXPECT_GT(glm::dot(local, heading), -kMoved) << c.what;
-                break;
-            case ParticleSystem::Shape::Box:
-                EXPECT_LE(std::abs(local.x), 1.0f) << c.what;
-                EXPECT_LE(std::abs(local.y), 2.0f + kMoved) << c.what;
-                EXPECT_LE(std::abs(local.z), 3.0f) << c.what;
-                EXPECT_NEAR(heading.y, 1.0f, 1e-4f) << c.what;
-                break;
-            default:
-                EXPECT_GE(heading.y, std::cos(glm::radians(20.0f)) - 1e-4f) << c.what;
-                EXPECT_LE(std::abs(local.y), kMoved) << c.what;
-                EXPECT_LE(glm::length(Vec3{local.x, 0, local.z}), 1.5f + kMoved) << c.what;
+                case ParticleSystem::Shape::Sphere:
+                    EXPECT_LE(glm::length(local), 1.5f + kMoved) << c.what;
+                    EXPECT_GT(glm::dot(local, heading), -kMoved) << c.what;
+                    break;
+                case ParticleSystem::Shape::Box:
+                    EXPECT_LE(std::abs(local.x), 1.0f) << c.what;
+                    EXPECT_LE(std::abs(local.y), 2.0f + kMoved) << c.what;
+                    EXPECT_LE(std::abs(local.z), 3.0f) << c.what;
+                    EXPECT_NEAR(heading.y, 1.0f, 1e-4f) << c.what;
+                    break;
+                default:
+                    EXPECT_GE(heading.y, std::cos(glm::radians(20.0f)) - 1e-4f) << c.what;
+                    EXPECT_LE(std::abs(local.y), kMoved) << c.what;
+                    EXPECT_LE(glm::length(Vec3{local.x, 0, local.z}), 1.5f + kMoved) << c.what;
             }
         }
     }
