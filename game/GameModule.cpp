@@ -31,6 +31,7 @@
 #include "game/vehicle/MobileEditorControlsHandler.h"
 #include "game/vehicle/StuntVehicleHooks.h"
 #include "game/vehicle/TouchArea.h"
+#include "game/vehicle/WheelEffects.h"
 #include "system/FrameRate.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -113,6 +114,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("RemoveForce", &CarHandler::RemoveForce);
     registry.add<CarLights>("CarLights");
     registry.add<TouchArea>("TouchArea");
+    registry.add<WheelEffects>("WheelEffects");
     registry.add<MobileEditorControlsHandler>("MobileEditorControlsHandler")
         .operation("HideControls", &MobileEditorControlsHandler::HideControls)
         .operation("ShowControls", &MobileEditorControlsHandler::ShowControls)

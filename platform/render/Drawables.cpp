@@ -4,6 +4,7 @@
 
 #include "render/BlobShadow.h"
 #include "render/MeshRenderer.h"
+#include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"
 
 namespace render {
@@ -39,6 +40,10 @@ void Drawables::add(BlobShadow& shadow) {
     shadows_.emplace_back(shadow);
 }
 
+void Drawables::add(ParticleSystem& system) {
+    particleSystems_.emplace_back(system);
+}
+
 std::vector<MeshRenderer*> Drawables::meshes() {
     return shown(meshes_);
 }
@@ -51,6 +56,10 @@ std::vector<BlobShadow*> Drawables::shadows() {
     return shown(shadows_);
 }
 
+std::vector<ParticleSystem*> Drawables::particleSystems() {
+    return shown(particleSystems_);
+}
+
 void Drawables::collect(std::vector<MeshRenderer*>& out) {
     shown(meshes_, out);
 }
@@ -61,6 +70,10 @@ void Drawables::collect(std::vector<SpriteRenderer*>& out) {
 
 void Drawables::collect(std::vector<BlobShadow*>& out) {
     shown(shadows_, out);
+}
+
+void Drawables::collect(std::vector<ParticleSystem*>& out) {
+    shown(particleSystems_, out);
 }
 
 }  // namespace render

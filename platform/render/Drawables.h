@@ -13,6 +13,7 @@ namespace render {
 
 class BlobShadow;
 class MeshRenderer;
+class ParticleSystem;
 class SpriteRenderer;
 
 /// What a backend draws in a frame: the renderers that are enabled and active in the
@@ -24,25 +25,30 @@ public:
     std::vector<MeshRenderer*> meshes();
     std::vector<SpriteRenderer*> sprites();
     std::vector<BlobShadow*> shadows();
+    std::vector<ParticleSystem*> particleSystems();
 
     /// The same lists written into `out` (cleared first), so a backend drawing every frame
     /// reuses its storage.
     void collect(std::vector<MeshRenderer*>& out);
     void collect(std::vector<SpriteRenderer*>& out);
     void collect(std::vector<BlobShadow*>& out);
+    void collect(std::vector<ParticleSystem*>& out);
 
 private:
     friend class BlobShadow;
     friend class MeshRenderer;
+    friend class ParticleSystem;
     friend class SpriteRenderer;
     void add(MeshRenderer& renderer);
     void add(SpriteRenderer& renderer);
     void add(BlobShadow& shadow);
+    void add(ParticleSystem& system);
 
     /// Destroyed ones read none and are dropped.
     std::vector<engine::Ref<MeshRenderer>> meshes_;
     std::vector<engine::Ref<SpriteRenderer>> sprites_;
     std::vector<engine::Ref<BlobShadow>> shadows_;
+    std::vector<engine::Ref<ParticleSystem>> particleSystems_;
 };
 
 }  // namespace render

@@ -16,6 +16,7 @@
 #include "render/Drawables.h"
 #include "render/Environments.h"
 #include "render/GlMeshes.h"
+#include "render/GlParticles.h"
 #include "render/GlProgram.h"
 #include "render/GlTextures.h"
 #include "render/Material.h"
@@ -227,7 +228,8 @@ GlRenderer::GlRenderer(engine::Engine& engine)
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
       flat_(std::make_unique<GlProgram>(kFlatVertex, kFlatFragment)),
-      ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)) {
+      ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)),
+      particles_(std::make_unique<GlParticles>(engine)) {
     makeGeometry();
     makeSamplers();
     makeShadowTexture();
@@ -358,6 +360,7 @@ void GlRenderer::draw(int width, int height) {
     drawSky(view->view, view->projection);
     drawShadows(frame);
     drawSprites(frame);
+    particles_->draw(view->view, frame.viewProjection, frame.fogStart, frame.fogEnd);
 }
 
 void GlRenderer::useLook(const Environment::Look& look) {

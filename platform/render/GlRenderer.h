@@ -23,6 +23,7 @@ namespace render {
 
 class BlobShadow;
 class GlMeshes;
+class GlParticles;
 class GlProgram;
 class GlTextures;
 class MeshRenderer;
@@ -36,7 +37,8 @@ class SpriteRenderer;
 /// behind every shown MeshRenderer with each of its materials in order (colour x texture, the
 /// main texture offset wrapping), lit by the sun (ambient + diffuse x sun colour) and fading into
 /// the fog colour with distance; blob shadows on the ground the probe reports; sprite renderers
-/// as glowing quads (added light). With no camera only the sky is drawn.
+/// as glowing quads (added light); then the particles (GlParticles). With no camera only the sky
+/// is drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
 /// GPU meshes are kept per distinct shape and textures per picture, the latter only while the
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> flat_;
     std::unique_ptr<GlProgram> ui_;
+    std::unique_ptr<GlParticles> particles_;
     SkyUniforms skyUniforms_{};
     LitUniforms litUniforms_{};
     FlatUniforms flatUniforms_{};

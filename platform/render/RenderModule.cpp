@@ -11,6 +11,7 @@
 #include "render/Environments.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
@@ -21,6 +22,10 @@ void installRender(engine::Engine& engine) {
     engine.registry().add<Camera>("Camera");
     engine.registry().add<MeshRenderer>("MeshRenderer");
     engine.registry().add<SpriteRenderer>("SpriteRenderer");
+    engine.registry()
+        .add<ParticleSystem>("ParticleSystem")
+        .operation("Play", &ParticleSystem::Play)
+        .operation("Stop", &ParticleSystem::Stop);
     engine.registry().add<BlobShadow>("BlobShadow");
     engine.registry().add<Environment>("Environment");
 

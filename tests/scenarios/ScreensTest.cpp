@@ -1,8 +1,8 @@
 // What the player sees, drawn by the window build's renderer from the game's own content and
 // compared with reference pictures: the garage, the level grid with its locks, a level in its
-// intro, paused as its last fade ends and while driving, the complete and fail pages, the continue
-// offer and the settings page over it, the promotion page, the rate prompt and the page of a
-// rewarded ad.
+// intro, paused as its last fade ends and while driving, the finish celebration, the complete and
+// fail pages, the continue offer and the settings page over it, the promotion page, the rate
+// prompt and the page of a rewarded ad.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -127,6 +127,11 @@ std::vector<Screen> screens() {
          json::array({{{"autodrive", true}},
                       until("GameController.levelCompletePage", true),
                       {{"seconds", 0.3}}})},
+        // Half a second after the finish: confetti over the road and the first rocket rising.
+        {"finish_burst", 1,
+         json::array({{{"autodrive", true}},
+                      until("GameController.isLevelComplete", true),
+                      {{"seconds", 0.5}}})},
         {"rate_prompt", 3,
          json::array({{{"autodrive", true}},
                       until("GameController.levelCompletePage", true),

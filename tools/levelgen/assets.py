@@ -20,8 +20,6 @@ MATERIALS = {
     "gate": {"color": [0.95, 0.95, 0.95, 1], "texture": "textures/level_checker.png"},
     "arch": {"color": [0.15, 0.15, 0.18, 1]},
     "flag": {"color": [0.2, 0.85, 0.35, 1]},
-    "spark": {"color": [1.0, 0.45, 0.1, 1]},
-    "confetti": {"color": [0.9, 0.3, 0.8, 1]},
     "water": {"color": [0.25, 0.5, 0.85, 1], "texture": "textures/level_water.png"},
     "conveyor": {"color": [0.45, 0.45, 0.5, 1], "texture": "textures/level_conveyor.png"},
     "plane": {"color": [0.9, 0.9, 0.85, 1]},

@@ -8,6 +8,7 @@ components look for.
 
 import math
 
+import effects
 from geometry import Pose, add, heading, length, scale, sub, vec
 from scene import Node
 from worlds import material_name, world_of
@@ -392,9 +393,8 @@ class Level:
         if fireworks:
             parent = self.scenery.add(Node(self.scenery.unique_name("Fireworks")))
             for i, spot in enumerate(fireworks):
-                spark = parent.add(Node(f"Spark{i + 1}", self.at(*spot).position, active=False))
-                spark.component("MeshRenderer", mesh="sphere", radius=0.7,
-                                materials=[material("spark")])
+                effects.far_shot_firework(parent, f"Spark{i + 1}", self.at(*spot).position, i,
+                                          world_of(self.number))
             fields["fireParticlesParent"] = parent
         volume.component("CameraFarControll", **fields)
         return volume
@@ -567,8 +567,8 @@ class Level:
 
     def finish(self, approach=40.0, runout=120.0):
         """The finish gate: a gate volume that lifts the barrier `approach` - 8 units before the
-        car reaches it, the finish volume just past it with its hidden effect, and road beyond
-        it to roll out on."""
+        car reaches it, the finish volume just past it with its hidden celebration (confetti
+        and fireworks), and road beyond it to roll out on."""
         w = self.track.width
         gates = trigger(self.volumes, "GateVolume", self.at(8), (w + 2, 4, 2), tag="gates",
                         center=(0, 2, 0))
@@ -580,11 +580,11 @@ class Level:
         box(self.scenery, "ArchTop", self.at(approach, 0, 7.3), (w + 2.2, 1.0, 1.0), "arch")
         volume = trigger(self.volumes, "FinishVolume", self.at(approach + 4), (w + 2, 5, 2),
                          tag="Finish", center=(0, 2.5, 0))
-        effect = self.props.add(Node("FinishEffect", self.at(approach + 4, 0, 4).position,
+        # The celebration goes on behind the complete page until the level is left.
+        spot = self.at(approach + 4)
+        effect = self.props.add(Node("FinishEffect", spot.position, spot.euler_angles(),
                                      active=False))
-        effect.component("MeshRenderer", mesh="sphere", radius=1.5, segments=12,
-                         materials=[material("confetti")])
-        effect.component("DisableIt")
+        effects.finish(effect, w, world_of(self.number))
         volume.component("finishHandler", finishParticles=effect)
         self.track.straight(approach + 10 + runout)
         box(self.scenery, "EndWall", self.at(0.5, 0, 2), (w + 4, 4, 1), "arch")

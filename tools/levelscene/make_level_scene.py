@@ -244,6 +244,26 @@ def controls():
         ]}
 
 
+def wheel_effects():
+    """Dust at the driven car's wheels when they slide or land, sparks when it hits hard: the
+    component follows the current car and sends the particles through its two systems."""
+    dust = {"type": "ParticleSystem", "playOnEnable": False, "maxParticles": 600,
+            "shape": "sphere", "shapeSize": [0.25, 0, 0], "speed": [0.2, 1.0],
+            "lifetime": [0.8, 1.6], "gravity": [0, 0.3, 0], "drag": 1.5, "startSize": 0.5,
+            "endSize": 2.2, "colors": [[0.78, 0.72, 0.62, 0.5], [0.66, 0.62, 0.56, 0.45]],
+            "fadeOut": 0.8, "look": "dot", "blend": "alpha", "seed": 3}
+    sparks = {"type": "ParticleSystem", "playOnEnable": False, "maxParticles": 300,
+              "shape": "point", "speed": [3, 9], "lifetime": [0.25, 0.6],
+              "gravity": [0, -9.81, 0], "drag": 0.5, "startSize": 0.14, "endSize": 0.05,
+              "colors": [[1, 0.9, 0.5, 1], [1, 0.65, 0.2, 1]], "useEndColor": True,
+              "endColor": [1, 0.25, 0.05, 1], "fadeOut": 0.4, "stretch": 0.04, "look": "dot",
+              "blend": "additive", "seed": 4}
+    return {"name": "WheelEffects", "components": [
+        {"type": "WheelEffects", "dust": "WheelEffects/Dust", "sparks": "WheelEffects/Sparks"}],
+        "children": [{"name": "Dust", "components": [dust]},
+                     {"name": "Sparks", "components": [sparks]}]}
+
+
 def scene():
     levels = level_numbers()
     # The ad service keeps the first copy across scenes; this one serves a run started here.
@@ -255,6 +275,7 @@ def scene():
         {"name": "Levels", "children": [
             {"name": f"Level{n}", "prefab": f"levels/level{n}", "active": False, "deferred": True}
             for n in levels]},
+        wheel_effects(),
         canvas(),
         controls(),
     ]
