@@ -4,6 +4,7 @@
 
 #include "render/BlobShadow.h"
 #include "render/MeshRenderer.h"
+#include "render/ModelRenderer.h"
 #include "render/SpriteRenderer.h"
 
 namespace render {
@@ -31,6 +32,10 @@ void Drawables::add(MeshRenderer& renderer) {
     meshes_.emplace_back(renderer);
 }
 
+void Drawables::add(ModelRenderer& renderer) {
+    models_.emplace_back(renderer);
+}
+
 void Drawables::add(SpriteRenderer& renderer) {
     sprites_.emplace_back(renderer);
 }
@@ -43,6 +48,10 @@ std::vector<MeshRenderer*> Drawables::meshes() {
     return shown(meshes_);
 }
 
+std::vector<ModelRenderer*> Drawables::models() {
+    return shown(models_);
+}
+
 std::vector<SpriteRenderer*> Drawables::sprites() {
     return shown(sprites_);
 }
@@ -53,6 +62,10 @@ std::vector<BlobShadow*> Drawables::shadows() {
 
 void Drawables::collect(std::vector<MeshRenderer*>& out) {
     shown(meshes_, out);
+}
+
+void Drawables::collect(std::vector<ModelRenderer*>& out) {
+    shown(models_, out);
 }
 
 void Drawables::collect(std::vector<SpriteRenderer*>& out) {

@@ -13,6 +13,7 @@ namespace render {
 
 class BlobShadow;
 class MeshRenderer;
+class ModelRenderer;
 class SpriteRenderer;
 
 /// What a backend draws in a frame: the renderers that are enabled and active in the
@@ -22,25 +23,30 @@ public:
     explicit Drawables(engine::Engine&) {}
 
     std::vector<MeshRenderer*> meshes();
+    std::vector<ModelRenderer*> models();
     std::vector<SpriteRenderer*> sprites();
     std::vector<BlobShadow*> shadows();
 
     /// The same lists written into `out` (cleared first), so a backend drawing every frame
     /// reuses its storage.
     void collect(std::vector<MeshRenderer*>& out);
+    void collect(std::vector<ModelRenderer*>& out);
     void collect(std::vector<SpriteRenderer*>& out);
     void collect(std::vector<BlobShadow*>& out);
 
 private:
     friend class BlobShadow;
     friend class MeshRenderer;
+    friend class ModelRenderer;
     friend class SpriteRenderer;
     void add(MeshRenderer& renderer);
+    void add(ModelRenderer& renderer);
     void add(SpriteRenderer& renderer);
     void add(BlobShadow& shadow);
 
     /// Destroyed ones read none and are dropped.
     std::vector<engine::Ref<MeshRenderer>> meshes_;
+    std::vector<engine::Ref<ModelRenderer>> models_;
     std::vector<engine::Ref<SpriteRenderer>> sprites_;
     std::vector<engine::Ref<BlobShadow>> shadows_;
 };
