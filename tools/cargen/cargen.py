@@ -33,7 +33,7 @@ GLASS = glb.Material("glass", (0.04, 0.06, 0.09), 0.0, 0.05)
 RUBBER = glb.Material("rubber", (0.07, 0.07, 0.075), 0.0, 0.9)
 CHROME = glb.Material("chrome", (0.86, 0.87, 0.9), 1.0, 0.2)
 HEADLIGHT = glb.Material("headlight", (1.0, 0.97, 0.85), 0.0, 0.1)
-TAILLIGHT = glb.Material("taillight", (0.75, 0.04, 0.04), 0.0, 0.2)
+TAILLIGHT = glb.Material("taillight", (0.95, 0.08, 0.06), 0.0, 0.2)
 GRILLE = glb.Material("grille", (0.05, 0.05, 0.055), 0.2, 0.6)
 
 
@@ -52,17 +52,20 @@ DESIGNS = {
     "car1": dict(kind="hatchback", paint=(0.85, 0.12, 0.1), trim=(0.1, 0.1, 0.11), nose=0.12,
                  tail=0.02, rake=0.55, slope=0.25, tumble=0.14, wheel="steel"),
     "car2": dict(kind="van", paint=(0.1, 0.3, 0.85), trim=(0.12, 0.12, 0.13), nose=0.14,
-                 tail=0.0, rake=0.5, slope=0.08, tumble=0.08, wheel="steel"),
+                 tail=0.0, rake=0.55, slope=0.06, tumble=0.06, wheel="steel", cab_front=0.45,
+                 cab_rear=0.55, roof=0.16, rack=True),
     "car3": dict(kind="pickup", paint=(0.95, 0.8, 0.1), trim=(0.1, 0.1, 0.1), nose=0.02,
-                 tail=0.0, rake=0.35, slope=0.05, tumble=0.1, wheel="offroad", bed=True),
+                 tail=0.0, rake=0.35, slope=0.05, tumble=0.1, wheel="offroad", bed=True,
+                 roof=0.06, light_bar=True, flares=True),
     "car4": dict(kind="rally", paint=(0.15, 0.65, 0.25), trim=(0.08, 0.08, 0.08), nose=0.12,
                  tail=0.05, rake=0.5, slope=0.45, tumble=0.14, wheel="five",
-                 spoiler=(0.32, 1.75)),
+                 spoiler=(0.32, 1.75), flares=True, scoop=True, light_pod=True),
     "car5": dict(kind="buggy", paint=(0.95, 0.45, 0.08), trim=(0.2, 0.2, 0.25), nose=0.2,
-                 tail=0.12, rake=0.6, slope=0.6, tumble=0.3, wheel="offroad"),
+                 tail=0.12, rake=0.6, slope=0.6, tumble=0.3, wheel="offroad", flares=True,
+                 roll_bar=True),
     "car6": dict(kind="muscle", paint=(0.82, 0.84, 0.86), trim=(0.8, 0.1, 0.1), nose=0.04,
                  tail=0.0, rake=0.55, slope=0.6, tumble=0.12, wheel="five",
-                 stripes=(0.0,)),
+                 stripes=(0.0,), chrome_bumpers=True, scoop=True),
     "car7": dict(kind="sports", paint=(0.5, 0.15, 0.7), trim=(0.12, 0.12, 0.15), nose=0.2,
                  tail=0.04, rake=0.75, slope=0.6, tumble=0.16, wheel="turbine",
                  spoiler=(0.3, 1.8)),
@@ -168,8 +171,9 @@ def cabin(mesh, frame, d, materials):
     base = shoulder_at(frame, d, frame.cabin_front) - 0.03
     w = frame.cabin_half_width
     roof_w = w - d["tumble"]
-    rear_foot = frame.cabin_rear
-    front_foot = frame.cabin_front + 0.25
+    rear_foot = frame.cabin_rear - d.get("cab_rear", 0.0)
+    front_foot = frame.cabin_front + 0.25 + d.get("cab_front", 0.0)
+    top = roof_top(frame, d)
 
     def ring(top, half, top_half):
         return [(half, base), (half, top - 0.04), (top_half, top), (-top_half, top),
@@ -177,8 +181,8 @@ def cabin(mesh, frame, d, materials):
 
     sections = [
         (rear_foot, ring(base + 0.02, w, w - 0.01)),
-        (rear_foot + d["slope"], ring(frame.cabin_top, w, roof_w)),
-        (front_foot - d["rake"], ring(frame.cabin_top, w, roof_w)),
+        (rear_foot + d["slope"], ring(top, w, roof_w)),
+        (front_foot - d["rake"], ring(top, w, roof_w)),
         (front_foot, ring(base + 0.02, w, w - 0.01)),
     ]
     loft(mesh, sections, lambda n: "paint" if n[1] > 0.9 else "glass")
@@ -217,9 +221,60 @@ def lights_and_bumpers(mesh, frame, d, materials):
             (x1, tail_y + 0.06, frame.rear + 0.03), 0.015)
     bumper_low = min(frame.bottom, frame.wheel_y + 0.05) + 0.02
     for z0, z1 in ((frame.front - 0.1, frame.front + 0.07), (frame.rear - 0.07, frame.rear + 0.1)):
-        box(mesh, materials["trim"], (-(w + 0.02), bumper_low, z0),
+        box(mesh, "chrome" if d.get("chrome_bumpers") else materials["trim"], (-(w + 0.02), bumper_low, z0),
             (w + 0.02, bumper_low + 0.16, z1), 0.04)
     return (tail_x, tail_y, frame.rear - 0.015)
+
+
+def roof_top(frame, d):
+    return frame.cabin_top + d.get("roof", 0.0)
+
+
+def details(mesh, frame, d, materials):
+    """What tells the designs apart at a glance: mirrors, wheel-arch flares, roof racks and
+    lights, bonnet scoops, a roll bar."""
+    base = shoulder_at(frame, d, frame.cabin_front) - 0.03
+    front_foot = frame.cabin_front + 0.25 + d.get("cab_front", 0.0)
+    mirror_z = front_foot - d["rake"] - 0.02
+    for side in (-1, 1):
+        x0, x1 = sorted((side * frame.cabin_half_width, side * (frame.cabin_half_width + 0.14)))
+        box(mesh, "paint", (x0, base + 0.1, mirror_z - 0.08), (x1, base + 0.2, mirror_z), 0.02)
+    top = roof_top(frame, d)
+    roof_w = frame.cabin_half_width - d["tumble"]
+    roof_front = front_foot - d["rake"]
+    if d.get("flares"):
+        reach = frame.wheel_radius + 0.12
+        for wz in frame.wheel_z:
+            for side in (-1, 1):
+                x0, x1 = sorted((side * (frame.half_width - 0.04), side * (frame.half_width + 0.06)))
+                y = arch_bottom(frame, wz, 0.0)
+                box(mesh, "trim", (x0, y - 0.02, wz - reach), (x1, y + 0.07, wz + reach), 0.02)
+    if d.get("rack"):
+        for z in (roof_front - 0.3, frame.cabin_rear - d.get("cab_rear", 0.0) + 0.4):
+            box(mesh, "trim", (-roof_w, top, z - 0.04), (roof_w, top + 0.06, z + 0.04), 0.0)
+    if d.get("light_bar"):
+        box(mesh, "trim", (-roof_w + 0.05, top, roof_front - 0.2), (roof_w - 0.05, top + 0.1,
+                                                                   roof_front - 0.1), 0.02)
+        for k in range(4):
+            x = -roof_w + 0.2 + k * (2 * roof_w - 0.4) / 3
+            box(mesh, "headlight", (x - 0.07, top + 0.015, roof_front - 0.095),
+                (x + 0.07, top + 0.085, roof_front - 0.085), 0.0)
+    if d.get("light_pod"):
+        for k in range(4):
+            x = -0.54 + k * 0.36
+            box(mesh, "headlight", (x - 0.12, frame.shoulder - d["nose"] - 0.05, frame.front + 0.06),
+                (x + 0.12, frame.shoulder - d["nose"] + 0.1, frame.front + 0.1), 0.04)
+    if d.get("scoop"):
+        z0 = front_foot + 0.2
+        y = shoulder_at(frame, d, z0 + 0.3)
+        box(mesh, "trim", (-0.22, y - 0.02, z0), (0.22, y + 0.1, z0 + 0.55), 0.04)
+    if d.get("roll_bar"):
+        z = frame.cabin_rear - 0.05
+        for side in (-1, 1):
+            x = side * (frame.cabin_half_width - 0.05)
+            box(mesh, "chrome", (x - 0.04, base, z - 0.04), (x + 0.04, top + 0.1, z + 0.04), 0.0)
+        box(mesh, "chrome", (-(frame.cabin_half_width - 0.01), top + 0.06, z - 0.04),
+            (frame.cabin_half_width - 0.01, top + 0.14, z + 0.04), 0.0)
 
 
 def extras(mesh, frame, d, materials):
@@ -264,6 +319,7 @@ def car_mesh(physics, d):
         bed(mesh, frame, materials)
     tail = lights_and_bumpers(mesh, frame, d, materials)
     extras(mesh, frame, d, materials)
+    details(mesh, frame, d, materials)
     stripes(mesh, frame, d, materials)
     return mesh, tail, frame
 
@@ -375,7 +431,8 @@ def build_all():
     for key, d in DESIGNS.items():
         mesh, tail, frame = car_mesh(physics[key], d)
         materials = {"paint": paint(d["paint"]), "trim": trim(d["trim"]), "glass": GLASS,
-                     "headlight": HEADLIGHT, "taillight": TAILLIGHT, "grille": GRILLE}
+                     "headlight": HEADLIGHT, "taillight": TAILLIGHT, "grille": GRILLE,
+                     "chrome": CHROME}
         out[f"models/{key}.glb"] = glb.encode(primitives(mesh, materials))
         text = json.dumps(prefab(key, physics[key], d, tail, frame), indent=1)
         out[f"cars/{key}.json"] = (text + "\n").encode()
