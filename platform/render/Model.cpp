@@ -7,11 +7,11 @@
 #include <map>
 #include <utility>
 
+#include <tiny_gltf.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
-#include <tiny_gltf.h>
 
 #include "render/Material.h"
 #include "ui/Picture.h"
@@ -82,7 +82,8 @@ void checkBufferViews(const json& root, std::uint64_t binLength) {
     std::vector<std::uint64_t> sizes;
     for (const json& buffer : root.value("buffers", json::array())) {
         if (buffer.contains("uri")) fail("a buffer outside the file is not supported");
-        if (count(buffer, "byteLength") > binLength) fail("a buffer is larger than the file's data");
+        if (count(buffer, "byteLength") > binLength)
+            fail("a buffer is larger than the file's data");
         sizes.push_back(count(buffer, "byteLength"));
     }
     for (const json& view : root.value("bufferViews", json::array())) {
@@ -153,11 +154,15 @@ tinygltf::Model readGltf(std::span<const std::byte> bytes, Pictures& pictures) {
 
 int componentBytes(int componentType) {
     switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -183,21 +188,24 @@ Elements elements(const tinygltf::Model& model, int index, int type, const std::
     if (accessor.bufferView < 0 ||
         static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
         fail(where + ": no buffer view");
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
+    const tinygltf::BufferView& view =
+        model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
         fail(where + ": no buffer");
-    const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    const std::vector<unsigned char>& data =
+        model.buffers[static_cast<std::size_t>(view.buffer)].data;
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
         fail(where + ": its buffer view overruns the buffer");
-    const std::size_t elementBytes =
-        static_cast<std::size_t>(component) * static_cast<std::size_t>(tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type)));
+    const std::size_t elementBytes = static_cast<std::size_t>(component) *
+                                     static_cast<std::size_t>(tinygltf::GetNumComponentsInType(
+                                         static_cast<std::uint32_t>(type)));
     const std::size_t stride = view.byteStride == 0 ? elementBytes : view.byteStride;
     if (stride < elementBytes) fail(where + ": elements overlap");
     const std::size_t available = view.byteLength;
-    const bool fits = accessor.count == 0 ||
-                      (accessor.byteOffset <= available &&
-                       elementBytes <= available - accessor.byteOffset &&
-                       accessor.count - 1 <= (available - accessor.byteOffset - elementBytes) / stride);
+    const bool fits =
+        accessor.count == 0 ||
+        (accessor.byteOffset <= available && elementBytes <= available - accessor.byteOffset &&
+         accessor.count - 1 <= (available - accessor.byteOffset - elementBytes) / stride);
     if (!fits) fail(where + ": overruns its buffer");
     return {data.data() + view.byteOffset + accessor.byteOffset, stride, accessor.count,
             accessor.componentType};
@@ -219,7 +227,8 @@ glm::vec<N, float> readFloats(const Elements& e, std::size_t i) {
 std::uint32_t readIndex(const Elements& e, std::size_t i) {
     const unsigned char* p = e.at(i);
     switch (e.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return p[0];
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
             std::uint16_t v = 0;
             std::memcpy(&v, p, sizeof v);
@@ -243,10 +252,9 @@ glm::mat4 nodeMatrix(const tinygltf::Node& node) {
     if (node.translation.size() == 3)
         m = glm::translate(m, Vec3(node.translation[0], node.translation[1], node.translation[2]));
     if (node.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::quat(static_cast<float>(node.rotation[3]),
-                                      static_cast<float>(node.rotation[0]),
-                                      static_cast<float>(node.rotation[1]),
-                                      static_cast<float>(node.rotation[2])));
+        m *= glm::mat4_cast(
+            glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                      static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
     if (node.scale.size() == 3)
         m = glm::scale(m, Vec3(node.scale[0], node.scale[1], node.scale[2]));
     return m;
@@ -269,7 +277,7 @@ std::vector<std::size_t> claimedTriangles(const tinygltf::Model& model) {
         std::size_t triangles = 0;
         for (const tinygltf::Primitive& primitive : mesh.primitives) {
             auto it = primitive.attributes.find("POSITION");
-            const int corners = primitive.indices >= 0 ? primitive.indices
+            const int corners = primitive.indices >= 0             ? primitive.indices
                                 : it != primitive.attributes.end() ? it->second
                                                                    : -1;
             triangles += std::min(countOf(corners) / 3, Model::kMaxTriangles + 1);
@@ -298,7 +306,8 @@ struct Placer {
     }
 
     void add(int mesh, const glm::mat4& transform) {
-        if (static_cast<std::size_t>(mesh) >= model.meshes.size()) fail("a node names a missing mesh");
+        if (static_cast<std::size_t>(mesh) >= model.meshes.size())
+            fail("a node names a missing mesh");
         placed += triangles[static_cast<std::size_t>(mesh)];
         if (placed > Model::kMaxTriangles)
             fail("more than " + std::to_string(Model::kMaxTriangles) + " triangles");
@@ -347,8 +356,8 @@ std::pair<std::shared_ptr<const Material>, AlphaMode> readMaterial(const tinyglt
     const std::vector<double>& c = pbr.baseColorFactor;
     if (c.size() != 4) fail("a material's base colour must be 4 numbers");
     const float alpha = mode == AlphaMode::Opaque ? 1.0f : static_cast<float>(c[3]);
-    material->setColor({static_cast<float>(c[0]), static_cast<float>(c[1]),
-                        static_cast<float>(c[2]), alpha});
+    material->setColor(
+        {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), alpha});
     material->setTexture(baseTexture(model, pbr.baseColorTexture.index, pictures));
     material->setMetallic(static_cast<float>(pbr.metallicFactor));
     material->setRoughness(static_cast<float>(pbr.roughnessFactor));
@@ -385,15 +394,18 @@ MeshData readMesh(const tinygltf::Model& model, const tinygltf::Primitive& primi
         return it == primitive.attributes.end() ? -1 : it->second;
     };
     if (attribute("POSITION") < 0) fail(what + ": no positions");
-    const Elements positions = floats(model, attribute("POSITION"), TINYGLTF_TYPE_VEC3, what + " positions");
+    const Elements positions =
+        floats(model, attribute("POSITION"), TINYGLTF_TYPE_VEC3, what + " positions");
     if (positions.count > kMaxVertices) fail(what + ": too many vertices");
     const bool hasNormals = attribute("NORMAL") >= 0;
     const bool hasUvs = attribute("TEXCOORD_0") >= 0;
     Elements normals;
     Elements uvs;
-    if (hasNormals) normals = floats(model, attribute("NORMAL"), TINYGLTF_TYPE_VEC3, what + " normals");
+    if (hasNormals)
+        normals = floats(model, attribute("NORMAL"), TINYGLTF_TYPE_VEC3, what + " normals");
     if (hasUvs) uvs = floats(model, attribute("TEXCOORD_0"), TINYGLTF_TYPE_VEC2, what + " uvs");
-    if ((hasNormals && normals.count != positions.count) || (hasUvs && uvs.count != positions.count))
+    if ((hasNormals && normals.count != positions.count) ||
+        (hasUvs && uvs.count != positions.count))
         fail(what + ": attributes of different lengths");
 
     const glm::mat3 linear(transform);
@@ -413,7 +425,8 @@ MeshData readMesh(const tinygltf::Model& model, const tinygltf::Primitive& primi
     }
 
     if (primitive.indices >= 0) {
-        const Elements indices = elements(model, primitive.indices, TINYGLTF_TYPE_SCALAR, what + " indices");
+        const Elements indices =
+            elements(model, primitive.indices, TINYGLTF_TYPE_SCALAR, what + " indices");
         if (indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) fail(what + ": float indices");
         mesh.indices.resize(indices.count);
         for (std::size_t i = 0; i < indices.count; ++i) {
@@ -422,7 +435,8 @@ MeshData readMesh(const tinygltf::Model& model, const tinygltf::Primitive& primi
         }
     } else {
         mesh.indices.resize(positions.count);
-        for (std::size_t i = 0; i < positions.count; ++i) mesh.indices[i] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < positions.count; ++i)
+            mesh.indices[i] = static_cast<std::uint32_t>(i);
     }
     if (mesh.indices.size() % 3 != 0) fail(what + ": not whole triangles");
     // A mirroring node turns its triangles inside out; put them back.
@@ -442,14 +456,16 @@ std::vector<ModelPrimitive> build(const tinygltf::Model& model, const Pictures& 
         const tinygltf::Mesh& mesh = model.meshes[static_cast<std::size_t>(p.mesh)];
         for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
             const tinygltf::Primitive& primitive = mesh.primitives[i];
-            const std::string what = "mesh " + std::to_string(p.mesh) + " primitive " + std::to_string(i);
+            const std::string what =
+                "mesh " + std::to_string(p.mesh) + " primitive " + std::to_string(i);
             if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1)
                 fail(what + ": only triangles are supported");
             ModelPrimitive built;
             built.mesh = readMesh(model, primitive, p.transform, what);
             vertices += built.mesh.vertices.size();
             if (vertices > kMaxVertices) fail("too many vertices");
-            std::tie(built.material, built.alphaMode) = readMaterial(model, primitive.material, pictures);
+            std::tie(built.material, built.alphaMode) =
+                readMaterial(model, primitive.material, pictures);
             out.push_back(std::move(built));
         }
     }

@@ -266,8 +266,8 @@ TEST_F(GlRenderer, ModelsDrawEachPrimitiveWithItsMaterialWhileShown) {
         p.material = material(color);
         return p;
     };
-    auto model = std::make_shared<render::Model>(std::vector<render::ModelPrimitive>{
-        cube(-1.0f, {1, 0, 0, 1}), cube(1.0f, {0, 1, 0, 1})});
+    auto model = std::make_shared<render::Model>(
+        std::vector<render::ModelPrimitive>{cube(-1.0f, {1, 0, 0, 1}), cube(1.0f, {0, 1, 0, 1})});
     engine::SceneObject& car = object("Car");
     auto& renderer = car.addComponent<render::ModelRenderer>();
     renderer.setModel(model);

@@ -63,8 +63,9 @@ struct Glb {
             {"asset", {{"version", "2.0"}}},
             {"scene", 0},
             {"scenes", {{{"nodes", {0}}}}},
-            {"nodes", {{{"children", {1}}, {"translation", {0, 0, 5}}},
-                       {{"mesh", 0}, {"scale", {2, 2, 2}}}}},
+            {"nodes",
+             {{{"children", {1}}, {"translation", {0, 0, 5}}},
+              {{"mesh", 0}, {"scale", {2, 2, 2}}}}},
             {"meshes",
              {{{"primitives",
                 {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}},
@@ -158,7 +159,8 @@ TEST_F(Models, BadFilesAreRefusedWithTheReasonNamingTheFile) {
         };
     };
     const Case cases[] = {
-        {"truncated", [] {
+        {"truncated",
+         [] {
              Bytes b = Glb().bytes();
              b.resize(b.size() - 10);
              return b;
@@ -201,15 +203,14 @@ TEST_F(Models, BadFilesAreRefusedWithTheReasonNamingTheFile) {
              const std::size_t at = g.binary.size();
              g.binary.insert(g.binary.end(), png.begin(), png.end());
              pad(g.binary, std::byte{0});
-             g.document["bufferViews"][4] = {{"buffer", 0}, {"byteOffset", at},
-                                             {"byteLength", png.size()}};
+             g.document["bufferViews"][4] = {
+                 {"buffer", 0}, {"byteOffset", at}, {"byteLength", png.size()}};
              g.document["buffers"][0]["byteLength"] = g.binary.size();
          }),
          "larger than 4096 pixels a side"},
-        {"texture_not_a_picture", damaged([](Glb& g) { g.document["bufferViews"][4]["byteLength"] = 8; }),
-         "image 0"},
-        {"node_cycle", damaged([](Glb& g) { g.document["nodes"][1]["children"] = {0}; }),
-         "cycle"},
+        {"texture_not_a_picture",
+         damaged([](Glb& g) { g.document["bufferViews"][4]["byteLength"] = 8; }), "image 0"},
+        {"node_cycle", damaged([](Glb& g) { g.document["nodes"][1]["children"] = {0}; }), "cycle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
