@@ -186,6 +186,13 @@ def cabin(mesh, frame, d, materials):
         (front_foot, ring(base + 0.02, w, w - 0.01)),
     ]
     loft(mesh, sections, lambda n: "paint" if n[1] > 0.9 else "glass")
+    # Door pillars split the side glass into windows, as long as the side is long enough.
+    side_rear, side_front = rear_foot + d["slope"], front_foot - d["rake"]
+    pillars = max(0, int((side_front - side_rear) / 0.8))
+    for k in range(1, pillars + 1):
+        z = side_rear + (side_front - side_rear) * k / (pillars + 1)
+        for x0, x1 in ((-w - 0.012, -w + 0.02), (w - 0.02, w + 0.012)):
+            box(mesh, "paint", (x0, base, z - 0.05), (x1, top - 0.04, z + 0.05), 0.0)
 
 
 def bed(mesh, frame, materials):
