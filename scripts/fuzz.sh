@@ -12,7 +12,7 @@ seconds="${1:-60}"
 shift || true
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  harnesses=(feed picture scene script)
+  harnesses=(feed model picture scene script)
 fi
 
 cmake --preset fuzz >/dev/null
@@ -21,8 +21,9 @@ cmake --build --preset fuzz
 build=build/fuzz
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/feed" "$seeds/picture" "$seeds/scene" "$seeds/script"
+mkdir -p "$seeds/feed" "$seeds/model" "$seeds/picture" "$seeds/scene" "$seeds/script"
 cp tests/fuzz/seeds/feed/* "$seeds/feed/"
+cp content/models/wheel_five.glb content/models/car1.glb "$seeds/model/"
 "$build/tests/fuzz/picture_seeds" "$seeds/picture"
 cp tests/content/ui/tiny.png tests/content/ui/tiny.jpg tests/content/ui/truncated.png "$seeds/picture/"
 cp content/scenes/startup.json content/scenes/loading.json content/levels/level1.json \

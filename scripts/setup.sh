@@ -12,6 +12,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev libglm-dev libtweeny-dev python3
   # physics, window, drawing, text, sound
   libbullet-dev libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-wqy-microhei libsdl2-mixer-dev
+  # car models (binary glTF), read with our own picture decoders
+  libtinygltf-dev
   # store, downloads, feed, loopback server for tests
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev
   # pictures: decoders made for hostile input (the tests make pictures with them and zlib);

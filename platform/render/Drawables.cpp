@@ -4,6 +4,7 @@
 
 #include "render/BlobShadow.h"
 #include "render/MeshRenderer.h"
+#include "render/ModelRenderer.h"
 #include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"
 
@@ -32,6 +33,10 @@ void Drawables::add(MeshRenderer& renderer) {
     meshes_.emplace_back(renderer);
 }
 
+void Drawables::add(ModelRenderer& renderer) {
+    models_.emplace_back(renderer);
+}
+
 void Drawables::add(SpriteRenderer& renderer) {
     sprites_.emplace_back(renderer);
 }
@@ -48,6 +53,10 @@ std::vector<MeshRenderer*> Drawables::meshes() {
     return shown(meshes_);
 }
 
+std::vector<ModelRenderer*> Drawables::models() {
+    return shown(models_);
+}
+
 std::vector<SpriteRenderer*> Drawables::sprites() {
     return shown(sprites_);
 }
@@ -62,6 +71,10 @@ std::vector<ParticleSystem*> Drawables::particleSystems() {
 
 void Drawables::collect(std::vector<MeshRenderer*>& out) {
     shown(meshes_, out);
+}
+
+void Drawables::collect(std::vector<ModelRenderer*>& out) {
+    shown(models_, out);
 }
 
 void Drawables::collect(std::vector<SpriteRenderer*>& out) {

@@ -13,6 +13,7 @@ namespace render {
 
 class BlobShadow;
 class MeshRenderer;
+class ModelRenderer;
 class ParticleSystem;
 class SpriteRenderer;
 
@@ -23,6 +24,7 @@ public:
     explicit Drawables(engine::Engine&) {}
 
     std::vector<MeshRenderer*> meshes();
+    std::vector<ModelRenderer*> models();
     std::vector<SpriteRenderer*> sprites();
     std::vector<BlobShadow*> shadows();
     std::vector<ParticleSystem*> particleSystems();
@@ -30,6 +32,7 @@ public:
     /// The same lists written into `out` (cleared first), so a backend drawing every frame
     /// reuses its storage.
     void collect(std::vector<MeshRenderer*>& out);
+    void collect(std::vector<ModelRenderer*>& out);
     void collect(std::vector<SpriteRenderer*>& out);
     void collect(std::vector<BlobShadow*>& out);
     void collect(std::vector<ParticleSystem*>& out);
@@ -37,15 +40,18 @@ public:
 private:
     friend class BlobShadow;
     friend class MeshRenderer;
+    friend class ModelRenderer;
     friend class ParticleSystem;
     friend class SpriteRenderer;
     void add(MeshRenderer& renderer);
+    void add(ModelRenderer& renderer);
     void add(SpriteRenderer& renderer);
     void add(BlobShadow& shadow);
     void add(ParticleSystem& system);
 
     /// Destroyed ones read none and are dropped.
     std::vector<engine::Ref<MeshRenderer>> meshes_;
+    std::vector<engine::Ref<ModelRenderer>> models_;
     std::vector<engine::Ref<SpriteRenderer>> sprites_;
     std::vector<engine::Ref<BlobShadow>> shadows_;
     std::vector<engine::Ref<ParticleSystem>> particleSystems_;

@@ -27,11 +27,14 @@ bool GlMeshes::ShapeLess::operator()(const MeshShape& a, const MeshShape& b) con
 }
 
 GlMeshes::~GlMeshes() {
-    for (auto& [shape, mesh] : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vertexArray);
-        glDeleteBuffers(1, &mesh.vertexBuffer);
-        glDeleteBuffers(1, &mesh.indexBuffer);
-    }
+    for (auto& [shape, mesh] : meshes_) release(mesh);
+}
+
+void GlMeshes::release(GlMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vertexArray);
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
+    mesh = GlMesh{};
 }
 
 const GlMesh& GlMeshes::get(const MeshShape& shape) {

@@ -35,12 +35,14 @@ public:
     const GlMesh& get(const MeshShape& shape);
     std::size_t size() const { return meshes_.size(); }
 
+    /// Uploads triangles into a new GPU mesh, which the caller frees with release().
+    static GlMesh upload(const MeshData& data);
+    static void release(GlMesh& mesh);
+
 private:
     struct ShapeLess {
         bool operator()(const MeshShape& a, const MeshShape& b) const;
     };
-
-    static GlMesh upload(const MeshData& data);
 
     std::map<MeshShape, GlMesh, ShapeLess> meshes_;
 };

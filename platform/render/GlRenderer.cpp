@@ -16,11 +16,14 @@
 #include "render/Drawables.h"
 #include "render/Environments.h"
 #include "render/GlMeshes.h"
+#include "render/GlModels.h"
 #include "render/GlParticles.h"
 #include "render/GlProgram.h"
 #include "render/GlTextures.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/Model.h"
+#include "render/ModelRenderer.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
@@ -224,6 +227,7 @@ float farPlaneOf(const glm::mat4& projection) {
 GlRenderer::GlRenderer(engine::Engine& engine)
     : engine_(engine),
       meshes_(std::make_unique<GlMeshes>()),
+      models_(std::make_unique<GlModels>()),
       textures_(std::make_unique<GlTextures>()),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
       lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
@@ -338,6 +342,7 @@ void GlRenderer::setConstantUniforms() {
 void GlRenderer::draw(int width, int height) {
     if (width <= 0 || height <= 0) return;
     textures_->dropDead();
+    models_->dropDead();
     const Environment* environment = engine_.service<Environments>().current();
     const Environment::Look& look = environment ? environment->look() : kDefaultLook;
     useLook(look);
@@ -357,6 +362,7 @@ void GlRenderer::draw(int width, int height) {
     const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
     const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd};
     drawMeshes(frame);
+    drawModels();
     drawSky(view->view, view->projection);
     drawShadows(frame);
     drawSprites(frame);
@@ -439,6 +445,43 @@ void GlRenderer::drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& 
         glUniform2f(litUniforms_.uvOffset, offset.x, offset.y);
         glBindTexture(GL_TEXTURE_2D, texture.id);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (blend) glDisable(GL_BLEND);
+    }
+}
+
+void GlRenderer::drawModels() {
+    engine_.service<Drawables>().collect(modelList_);
+    bool mirrored = false;
+    for (const ModelRenderer* renderer : modelList_) drawModel(*renderer, mirrored);
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::drawModel(const ModelRenderer& renderer, bool& mirrored) {
+    const std::shared_ptr<Model>& model = renderer.model();
+    if (!model) return;
+    const std::vector<GlMesh>& meshes = models_->get(model);
+
+    const glm::mat4 transform = renderer.transform().localToWorld();
+    const glm::mat3 linear(transform);
+    setMatrix(litUniforms_.model, transform);
+    const glm::mat3 normals = normalMatrix(linear);
+    glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+    // A mirroring scale turns the triangles' winding round on screen.
+    const bool mirror = glm::determinant(linear) < 0.0f;
+    if (mirror != mirrored) glFrontFace(mirror ? GL_CW : GL_CCW);
+    mirrored = mirror;
+    glUniform2f(litUniforms_.uvOffset, 0.0f, 0.0f);
+
+    const std::vector<ModelPrimitive>& primitives = model->primitives();
+    for (std::size_t i = 0; i < primitives.size(); ++i) {
+        const ModelPrimitive& primitive = primitives[i];
+        const GlTexture texture = textures_->get(primitive.material->texture());
+        const bool blend = primitive.alphaMode != AlphaMode::Opaque;
+        if (blend) glEnable(GL_BLEND);
+        setColor(litUniforms_.color, primitive.material->color());
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glBindVertexArray(meshes[i].vertexArray);
+        glDrawElements(GL_TRIANGLES, meshes[i].indexCount, GL_UNSIGNED_INT, nullptr);
         if (blend) glDisable(GL_BLEND);
     }
 }

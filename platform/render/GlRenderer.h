@@ -23,10 +23,12 @@ namespace render {
 
 class BlobShadow;
 class GlMeshes;
+class GlModels;
 class GlParticles;
 class GlProgram;
 class GlTextures;
 class MeshRenderer;
+class ModelRenderer;
 class SpriteRenderer;
 
 /// Draws the engine's world and then its UI into the OpenGL 3.3 core context current on the
@@ -35,13 +37,14 @@ class SpriteRenderer;
 /// A frame (draw), seen from the drawing camera (Cameras), under the Environment that holds
 /// (Environments; the default look without one): a sky graded from the horizon to the zenith
 /// behind every shown MeshRenderer with each of its materials in order (colour x texture, the
-/// main texture offset wrapping), lit by the sun (ambient + diffuse x sun colour) and fading into
+/// main texture offset wrapping) and every shown ModelRenderer's primitives with theirs, lit by
+/// the sun (ambient + diffuse x sun colour) and fading into
 /// the fog colour with distance; blob shadows on the ground the probe reports; sprite renderers
 /// as glowing quads (added light); then the particles (GlParticles). With no camera only the sky
 /// is drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
-/// GPU meshes are kept per distinct shape and textures per picture, the latter only while the
+/// GPU meshes are kept per distinct shape and per model, and textures per picture, the latter only while the
 /// picture lives. Drawing allocates nothing once the lists it reuses have grown.
 class GlRenderer {
 public:
@@ -62,6 +65,7 @@ public:
     void drawUi(const std::vector<ui::UiQuad>& quads, int width, int height);
 
     GlMeshes& meshes() { return *meshes_; }
+    GlModels& models() { return *models_; }
     GlTextures& textures() { return *textures_; }
 
 private:
@@ -115,6 +119,9 @@ private:
     void drawSky(const glm::mat4& view, const glm::mat4& projection);
     void drawMeshes(const Frame& frame);
     void drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& vertexArray);
+    /// Models right after the meshes, with the lit program and its state as drawMeshes left it.
+    void drawModels();
+    void drawModel(const ModelRenderer& renderer, bool& mirrored);
     void drawShadows(const Frame& frame);
     void drawShadow(const BlobShadow& shadow);
     void drawSprites(const Frame& frame);
@@ -125,6 +132,7 @@ private:
     engine::Engine& engine_;
     GroundProbe probe_;
     std::unique_ptr<GlMeshes> meshes_;
+    std::unique_ptr<GlModels> models_;
     std::unique_ptr<GlTextures> textures_;
     std::unique_ptr<GlProgram> sky_;
     std::unique_ptr<GlProgram> lit_;
@@ -146,6 +154,7 @@ private:
     unsigned int shadowTexture_ = 0;
 
     std::vector<MeshRenderer*> meshList_;
+    std::vector<ModelRenderer*> modelList_;
     std::vector<SpriteRenderer*> spriteList_;
     std::vector<BlobShadow*> shadowList_;
     std::vector<UiVertex> uiVertices_;

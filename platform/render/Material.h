@@ -21,7 +21,8 @@ class Picture;
 
 namespace render {
 
-/// How a surface looks: a colour, an optional texture and the texture's offsets.
+/// How a surface looks: a colour, an optional texture and the texture's offsets, and how metallic
+/// (0 to 1) and rough (0 smooth to 1) it is for the shading that uses them.
 ///
 /// Offsets are kept per texture property name; the backend draws the main texture shifted by
 /// the offset of kMainTexture, in texture widths (u) and heights (v), wrapping around.
@@ -34,7 +35,8 @@ public:
     static constexpr std::string_view kMainTexture = "_MainTex";
 
     /// Reads a material file under content/: {"color": [r, g, b] or [r, g, b, a],
-    /// "texture": "textures/road.png"}; both keys may be left out (white, no texture). The
+    /// "texture": "textures/road.png", "metallic": 0.3, "roughness": 0.4}; every key may be left
+    /// out (white, no texture, not metallic, fully rough). The
     /// texture is a picture loaded through `assets`. Throws engine::AssetError with the reason.
     static std::shared_ptr<Material> load(const std::filesystem::path& file,
                                           engine::AssetStore& assets);
@@ -44,6 +46,11 @@ public:
     /// Pixel rows from the bottom (a texture's order); none for an untextured material.
     const std::shared_ptr<const ui::Picture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<const ui::Picture> texture) { texture_ = std::move(texture); }
+
+    float metallic() const { return metallic_; }
+    void setMetallic(float metallic) { metallic_ = metallic; }
+    float roughness() const { return roughness_; }
+    void setRoughness(float roughness) { roughness_ = roughness; }
 
     /// The offset of that texture property; (0, 0) when it was never set.
     engine::Vec2 textureOffset(std::string_view property) const;
@@ -57,6 +64,8 @@ public:
 private:
     engine::Color color_;
     std::shared_ptr<const ui::Picture> texture_;
+    float metallic_ = 0.0f;
+    float roughness_ = 1.0f;
     std::map<std::string, engine::Vec2, std::less<>> offsets_;
 };
 

@@ -11,6 +11,8 @@
 #include "render/Environments.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/Model.h"
+#include "render/ModelRenderer.h"
 #include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Picture.h"
@@ -21,6 +23,7 @@ namespace render {
 void installRender(engine::Engine& engine) {
     engine.registry().add<Camera>("Camera");
     engine.registry().add<MeshRenderer>("MeshRenderer");
+    engine.registry().add<ModelRenderer>("ModelRenderer");
     engine.registry().add<SpriteRenderer>("SpriteRenderer");
     engine.registry()
         .add<ParticleSystem>("ParticleSystem")
@@ -36,6 +39,7 @@ void installRender(engine::Engine& engine) {
         assets.addLoader<ui::Sprite>(&ui::Sprite::load);
     assets.addLoader<Material>(
         [&assets](const std::filesystem::path& file) { return Material::load(file, assets); });
+    assets.addLoader<Model>(&Model::load);
     engine.service<Cameras>();
     engine.service<Drawables>();
     engine.service<Environments>();

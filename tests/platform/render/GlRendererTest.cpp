@@ -13,7 +13,11 @@
 #include "render/BlobShadow.h"
 #include "render/Environment.h"
 #include "render/GlMeshes.h"
+#include "render/GlModels.h"
 #include "render/GlTextures.h"
+#include "render/MeshBuilder.h"
+#include "render/Model.h"
+#include "render/ModelRenderer.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Sprite.h"
 
@@ -249,6 +253,51 @@ TEST_F(GlRenderer, KeepsOneMeshPerShapeAndTexturesWhileTheirPictureLives) {
     picture.reset();
     drawn();
     EXPECT_EQ(renderer_.textures().size(), 0u) << "the picture is gone";
+}
+
+TEST_F(GlRenderer, ModelsDrawEachPrimitiveWithItsMaterialWhileShown) {
+    lookFrom({0, 2, -6}, {0, 0, 0});
+    const Image empty = drawn();
+    // Two cubes side by side, red on the left (-x) and green on the right, in one model.
+    const auto cube = [](float x, Color color) {
+        render::ModelPrimitive p;
+        p.mesh = render::MeshBuilder::build(box({1, 1, 1}));
+        for (render::MeshVertex& v : p.mesh.vertices) v.position.x += x;
+        p.material = material(color);
+        return p;
+    };
+    auto model = std::make_shared<render::Model>(
+        std::vector<render::ModelPrimitive>{cube(-1.0f, {1, 0, 0, 1}), cube(1.0f, {0, 1, 0, 1})});
+    engine::SceneObject& car = object("Car");
+    auto& renderer = car.addComponent<render::ModelRenderer>();
+    renderer.setModel(model);
+    auto& other = object("Other").addComponent<render::ModelRenderer>();
+    other.setModel(model);
+
+    const auto left = onScreen({-1, 0, 0});
+    const auto right = onScreen({1, 0, 0});
+    Image image = drawn();
+    const auto red = rgb(image, left[0], left[1]);
+    const auto green = rgb(image, right[0], right[1]);
+    EXPECT_GT(red[0], 100);
+    EXPECT_EQ(red[1], 0);
+    EXPECT_GT(green[1], 100);
+    EXPECT_EQ(green[0], 0);
+    EXPECT_EQ(renderer_.models().size(), 1u) << "one upload for both renderers";
+
+    other.setEnabled(false);
+    car.transform().setLocalScale({-1, 1, 1});
+    image = drawn();
+    EXPECT_GT(rgb(image, left[0], left[1])[1], 100) << "mirrored: green on the left, outside out";
+    EXPECT_GT(rgb(image, right[0], right[1])[0], 100);
+
+    renderer.setEnabled(false);
+    model.reset();
+    EXPECT_EQ(drawn().rgba, empty.rgba);
+    renderer.setModel(nullptr);
+    other.setModel(nullptr);
+    drawn();
+    EXPECT_EQ(renderer_.models().size(), 0u) << "the model is gone";
 }
 
 TEST_F(GlRenderer, UiQuadsBlendOverTheWorldInPixelsFromTheBottomLeft) {

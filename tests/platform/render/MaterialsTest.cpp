@@ -104,8 +104,12 @@ TEST_F(Materials, TextureOffsetsAreKeptPerProperty) {
     EXPECT_EQ(m.mainTextureOffset(), engine::Vec2(0.75f, 0.25f));
 }
 
-TEST_F(Materials, MaterialFilesLoadTheirColourAndTexture) {
+TEST_F(Materials, MaterialFilesLoadTheirColourTextureAndFinish) {
     EXPECT_EQ(road_->color(), kGrey);
+    EXPECT_FLOAT_EQ(road_->metallic(), 0.3f);
+    EXPECT_FLOAT_EQ(road_->roughness(), 0.35f);
+    EXPECT_EQ(plain_->metallic(), 0.0f) << "not metallic unless the file says so";
+    EXPECT_EQ(plain_->roughness(), 1.0f) << "fully rough unless the file says so";
     ASSERT_NE(road_->texture(), nullptr);
     EXPECT_EQ(road_->texture()->width(), 3);
     EXPECT_EQ(road_->texture()->height(), 2);
@@ -126,6 +130,7 @@ TEST_F(Materials, BadMaterialFilesAreRefusedWithTheReason) {
         {"render/texture_not_a_picture.json", "not a PNG or JPEG picture"},
         {"render/two_number_color.json", "\"color\" must be 3 or 4 numbers"},
         {"render/unknown_key.json", "unknown key 'colour'"},
+        {"render/rough_above_one.json", "\"roughness\" must be a number from 0 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
