@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "RecordingHooks.h"
 #include "VehicleFixture.h"
@@ -18,6 +21,24 @@ protected:
         engine::SceneObject& o = object("Camera");
         lens_ = &o.addComponent<render::Camera>();
         camera_ = &o.addComponent<VehicleCamera>();
+    }
+
+    /// The camera's place in the car's own space.
+    engine::Vec3 seenFromCar(const vehicle::VehicleController& car) const {
+        return car.transform().inverseTransformPoint(camera_->transform().position());
+    }
+    /// The test car's solid boxes (body and cabin) together, in its own space.
+    static bool insideCarBox(engine::Vec3 p) {
+        return std::abs(p.x) < 0.9f && p.y > 0.05f && p.y < 1.15f && std::abs(p.z) < 2.1f;
+    }
+    /// Metres from the pivot over the car to the camera, over `n` frames.
+    std::vector<float> distances(int n) {
+        std::vector<float> out;
+        for (int i = 0; i < n; ++i) {
+            steps(1);
+            out.push_back(camera_->distance());
+        }
+        return out;
     }
 
     std::shared_ptr<RecordingHooks> hooks_ = std::make_shared<RecordingHooks>();
@@ -97,6 +118,121 @@ TEST_F(CameraTest, ChasesItsCarAndStaysPutOnceTheTargetIsRemoved) {
     input().setKey("c", true);
     steps(1);
     EXPECT_EQ(camera_->view(), 0u);
+}
+
+TEST_F(CameraTest, AWallBehindTheCarPullsTheCameraInFrontOfItWithoutJitter) {
+    vehicle::VehicleController& car = carOnGround();
+    camera_->setTarget(&car);
+    steps(10);
+    const float free = camera_->distance();
+    EXPECT_LT(seenFromCar(car).z, -6.0f) << "its own place with nothing in the way";
+
+    // The wall's face towards the car at z = -4.
+    engine::SceneObject& wall = box("Wall", {0, 3, -4.25f}, {12, 6, 0.5f});
+    steps(1);
+    EXPECT_GT(camera_->transform().position().z, -4.0f + VehicleCamera::kClearRadius - 0.01f)
+        << "in front of the wall from the first frame";
+    const std::vector<float> held = distances(60);
+    // The car rocks on its springs by millimetres; the camera must not flick in and out.
+    for (std::size_t i = 1; i < held.size(); ++i)
+        ASSERT_LT(std::abs(held[i] - held[i - 1]), 2e-3f) << "frame " << i;
+    EXPECT_LT(held.back(), free - 2.0f);
+
+    // Once the way is clear it eases back out, never overshooting its place.
+    wall.setActive(false);
+    const std::vector<float> back = distances(150);
+    EXPECT_LT(back.front(), held.back() + 0.5f) << "not at once";
+    EXPECT_TRUE(std::is_sorted(back.begin(), back.end()));
+    EXPECT_NEAR(back.back(), free, 0.05f);
+}
+
+TEST_F(CameraTest, BackedAgainstAWallTheCameraNeverEntersTheCar) {
+    struct Case {
+        float gap;  // metres between the car's rear and the wall
+        std::size_t view;
+    };
+    const Case cases[] = {{0.05f, 0}, {0.05f, 1}, {0.6f, 0}, {1.5f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.gap << " m, view " << c.view);
+        vehicle::VehicleController& car = carOnGround({0, 0.6f, 0});
+        engine::SceneObject& wall = box("Wall", {0, 3, -2.1f - c.gap - 0.25f}, {12, 6, 0.5f});
+        while (camera_->view() != c.view) {
+            input().setKey("c", true);
+            steps(1);
+            input().setKey("c", false);
+            steps(1);
+        }
+        camera_->setTarget(&car);
+        for (int i = 0; i < 40; ++i) {
+            steps(1);
+            ASSERT_FALSE(insideCarBox(seenFromCar(car))) << "frame " << i;
+            ASSERT_GT(camera_->transform().position().z, -2.1f - c.gap - 0.01f) << "frame " << i;
+        }
+        EXPECT_GT(glm::dot(camera_->transform().forward(), car.transform().forward()), 0.0f)
+            << "still looking the car's way";
+        engine_.destroy(wall);
+        engine_.destroy(car.object());
+    }
+}
+
+TEST_F(CameraTest, AHardLandingShakesTheViewBrieflyAndASoftOneDoesNot) {
+    hooks_->trackAir = true;
+    struct Case {
+        float height;  // metres the car is dropped from
+        bool shakes;
+    };
+    const Case cases[] = {{0.2f, false}, {8.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.height << " m");
+        vehicle::VehicleController& car = carOnGround();
+        camera_->setTarget(&car);
+        car.transform().setPosition(position(car) + engine::Vec3{0, c.height, 0});
+        float strongest = 0.0f;
+        float turned = 0.0f;  // degrees between the view and the line to the car
+        int shakingFrames = 0;
+        for (int i = 0; i < 150; ++i) {
+            steps(1);
+            strongest = std::max(strongest, camera_->shakeStrength());
+            if (camera_->shakeStrength() > 0.0f) ++shakingFrames;
+            const engine::Vec3 toCar = glm::normalize(position(car) + engine::Vec3{0, 1, 0} -
+                                                      camera_->transform().position());
+            const float cosine = std::min(1.0f, glm::dot(toCar, camera_->transform().forward()));
+            turned = std::max(turned, glm::degrees(std::acos(cosine)));
+        }
+        EXPECT_EQ(strongest > 0.5f, c.shakes) << strongest;
+        EXPECT_EQ(turned > 0.5f, c.shakes) << turned;
+        EXPECT_LE(shakingFrames, 16) << "gone within 0.3 s";
+        EXPECT_EQ(camera_->shakeStrength(), 0.0f);
+        engine_.destroy(car.object());
+    }
+}
+
+TEST_F(CameraTest, TopSpeedWidensTheFieldOfViewUnlessTheHookHoldsIt) {
+    vehicle::VehicleController& car = carOnGround();
+    camera_->setTarget(&car);
+    lens_->setFieldOfView(60.0f);
+    const auto runAtTopSpeed = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            car.body()->setVelocity(car.transform().forward() * car.topSpeed());
+            steps(1);
+        }
+    };
+    hooks_->holdFov = true;
+    runAtTopSpeed(30);
+    EXPECT_FLOAT_EQ(lens_->fieldOfView(), 60.0f) << "held";
+    EXPECT_GT(camera_->wantedFieldOfView(), 63.0f);
+
+    hooks_->holdFov = false;
+    runAtTopSpeed(1);
+    EXPECT_GT(lens_->fieldOfView(), 60.0f) << "eased, a step at a time";
+    EXPECT_LT(lens_->fieldOfView(), 61.0f);
+    runAtTopSpeed(60);
+    EXPECT_NEAR(lens_->fieldOfView(), 64.0f, 0.3f);
+
+    vehicles().drive(0, 1, 0);
+    seconds(4.0);
+    EXPECT_NEAR(lens_->fieldOfView(), 60.0f, 0.05f) << "back once the car slows";
+    EXPECT_LT(lens_->nearPlane(), VehicleCamera::kClearRadius * 0.5f);
 }
 
 }  // namespace
