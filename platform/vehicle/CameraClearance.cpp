@@ -44,7 +44,7 @@ void addColliders(const engine::SceneObject& o, const engine::Transform& car, Lo
 
 engine::Vec3 CameraClearance::place(physics::PhysicsWorld& world, const VehicleController& car,
                                     const engine::Vec3& pivot, const engine::Vec3& wanted,
-                                    double dt) {
+                                    const engine::Vec3& up, double dt) {
     const engine::Vec3 toWanted = wanted - pivot;
     const float length = glm::length(toWanted);
     if (length < 1e-4f) {
@@ -59,14 +59,19 @@ engine::Vec3 CameraClearance::place(physics::PhysicsWorld& world, const VehicleC
         pulledIn_ += (blocked - pulledIn_) * eased;
     }
     distance_ = std::max(0.0f, length - pulledIn_);
-    return outsideCar(car, pivot + toWanted * (distance_ / length));
+    const engine::Vec3 eye = pivot + toWanted * (distance_ / length);
+    const float rise = kRiseShare * pulledIn_;
+    if (rise < 1e-3f) return outsideCar(car, eye);
+    const float risen = clearDistance(world, car, eye, eye + up * rise);
+    return outsideCar(car, eye + up * risen);
 }
 
 float CameraClearance::clearDistance(physics::PhysicsWorld& world, const VehicleController& car,
-                                     const engine::Vec3& pivot,
-                                     const engine::Vec3& wanted) const {
-    const auto hit = world.sphereCast(pivot, wanted, radius_, car.body());
-    return hit ? hit->distance : glm::length(wanted - pivot);
+                                     const engine::Vec3& from,
+                                     const engine::Vec3& to) const {
+    const auto hit = world.sphereCast(from, to, radius_, car.body());
+    // Stopping a little short leaves the ball free to move on along the surface it met.
+    return hit ? std::max(0.0f, hit->distance - kSkin) : glm::length(to - from);
 }
 
 engine::Vec3 CameraClearance::outsideCar(const VehicleController& car,

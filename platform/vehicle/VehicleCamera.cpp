@@ -186,7 +186,7 @@ void VehicleCamera::follow(double dt, bool snap) {
     const engine::Vec3 pivot = lookPoint(car);
     auto& world = engine().service<physics::PhysicsWorld>();
     engine::Transform& t = transform();
-    t.setPosition(clearance_.place(world, car, pivot, chase_, dt));
+    t.setPosition(clearance_.place(world, car, pivot, chase_, up_, dt));
     t.lookAt(pivot, up_);
     const engine::Vec2 shake = shake_.advance(dt);
     if (shake != engine::Vec2{0.0f, 0.0f}) t.rotate({shake.x, shake.y, 0.0f});
