@@ -19,15 +19,16 @@ class VehicleController;
 
 /// A chase camera for a car, on an object with a render::Camera. After all updates of each
 /// frame (step 8), with the frame's game time dt:
-///  - its chase place moves towards its place behind and above the target car (the current
+///  - the place it chases moves towards the spot behind and above the target car (the current
 ///    view's offset, turned by the car's heading and by the orbit angles), closing
 ///    1 - e^(-followSpeed dt) of the distance; "above" is the car's own up while it is on the
 ///    road (eased, so in a loop the view rolls with the car and looks along the track) and
 ///    turns back to the world's up while it is in the air;
-///  - the camera goes to the chase place, pulled in front of anything solid between it and a
-///    point `lookHeight` above the car and kept out of the car's own box (CameraClearance),
-///    and looks at that point; the lens' near plane is kept small enough that it never cuts
-///    into a wall beside the camera; with no target it stays where it is;
+///  - the camera goes to that place unless something solid stands between it and a point
+///    `lookHeight` above the car: then it is pulled in front of it (and raised), and it never
+///    enters the car's own box (CameraClearance); it looks at that point; the lens' near
+///    plane is kept small enough that it never cuts into a wall beside the camera; with no
+///    target it stays where it is;
 ///  - a landing of the car (its `isInAir` ending) shakes the view, the harder the faster it
 ///    came down (CameraShake); a car that is settling does not shake it;
 ///  - unless the game's field-of-view hook holds it, the field of view closes the fraction
