@@ -27,9 +27,11 @@ protected:
     engine::Vec3 seenFromCar(const vehicle::VehicleController& car) const {
         return car.transform().inverseTransformPoint(camera_->transform().position());
     }
-    /// The test car's solid boxes (body and cabin) together, in its own space.
-    static bool insideCarBox(engine::Vec3 p) {
-        return std::abs(p.x) < 0.9f && p.y > 0.05f && p.y < 1.15f && std::abs(p.z) < 2.1f;
+    /// Within `margin` metres of the test car's solid boxes (body and cabin together), in its
+    /// own space.
+    static bool nearCarBox(engine::Vec3 p, float margin) {
+        return std::abs(p.x) < 0.9f + margin && p.y > 0.05f - margin &&
+               p.y < 1.15f + margin && std::abs(p.z) < 2.1f + margin;
     }
     /// Metres from the pivot over the car to the camera, over `n` frames.
     std::vector<float> distances(int n) {
@@ -150,12 +152,19 @@ TEST_F(CameraTest, BackedAgainstAWallTheCameraNeverEntersTheCar) {
     struct Case {
         float gap;  // metres between the car's rear and the wall
         std::size_t view;
+        bool lowCeiling;  // 0.4 m over the car's roof: the camera cannot rise over the car
     };
-    const Case cases[] = {{0.05f, 0}, {0.05f, 1}, {0.6f, 0}, {1.5f, 1}};
+    const Case cases[] = {
+        {0.05f, 0, false}, {0.05f, 1, false}, {0.6f, 0, false}, {1.5f, 1, false},
+        {0.05f, 0, true},  {1.5f, 1, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.gap << " m, view " << c.view);
+        SCOPED_TRACE(::testing::Message() << c.gap << " m, view " << c.view << ", ceiling "
+                                          << c.lowCeiling);
         vehicle::VehicleController& car = carOnGround({0, 0.6f, 0});
         engine::SceneObject& wall = box("Wall", {0, 3, -2.1f - c.gap - 0.25f}, {12, 6, 0.5f});
+        engine::SceneObject& ceiling = box("Ceiling", {0, 2.2f, -3}, {12, 0.5f, 12});
+        ceiling.setActive(c.lowCeiling);
         while (camera_->view() != c.view) {
             input().setKey("c", true);
             steps(1);
@@ -165,12 +174,14 @@ TEST_F(CameraTest, BackedAgainstAWallTheCameraNeverEntersTheCar) {
         camera_->setTarget(&car);
         for (int i = 0; i < 40; ++i) {
             steps(1);
-            ASSERT_FALSE(insideCarBox(seenFromCar(car))) << "frame " << i;
+            // Nearer than the lens' near plane the car's panels would be cut open.
+            ASSERT_FALSE(nearCarBox(seenFromCar(car), 0.25f)) << "frame " << i;
             ASSERT_GT(camera_->transform().position().z, -2.1f - c.gap - 0.01f) << "frame " << i;
         }
         EXPECT_GT(glm::dot(camera_->transform().forward(), car.transform().forward()), 0.0f)
             << "still looking the car's way";
         engine_.destroy(wall);
+        engine_.destroy(ceiling);
         engine_.destroy(car.object());
     }
 }
