@@ -238,9 +238,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const engine::Vec3& from, const 
     return hit;
 }
 
-std::optional<RaycastHit> PhysicsWorld::sphereCast(const engine::Vec3& from,
-                                                   const engine::Vec3& to, float radius,
-                                                   const Rigidbody* ignored) {
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const engine::Vec3& from, const engine::Vec3& to,
+                                                   float radius, const Rigidbody* ignored) {
     State& s = *state_;
     if (!isFinite(from) || !isFinite(to) || from == to) return std::nullopt;
     if (!std::isfinite(radius) || radius <= 0.0f) return std::nullopt;

@@ -67,8 +67,7 @@ engine::Vec3 CameraClearance::place(physics::PhysicsWorld& world, const VehicleC
 }
 
 float CameraClearance::clearDistance(physics::PhysicsWorld& world, const VehicleController& car,
-                                     const engine::Vec3& from,
-                                     const engine::Vec3& to) const {
+                                     const engine::Vec3& from, const engine::Vec3& to) const {
     const auto hit = world.sphereCast(from, to, radius_, car.body());
     // Stopping a little short leaves the ball free to move on along the surface it met.
     return hit ? std::max(0.0f, hit->distance - kSkin) : glm::length(to - from);
@@ -83,8 +82,8 @@ engine::Vec3 CameraClearance::outsideCar(const VehicleController& car,
     engine::Vec3 local = t.inverseTransformPoint(eye);
     const engine::Vec3 low = box.low - radius_;
     const engine::Vec3 high = box.high + radius_;
-    const bool inside = glm::all(glm::greaterThan(local, low)) &&
-                        glm::all(glm::lessThan(local, high));
+    const bool inside =
+        glm::all(glm::greaterThan(local, low)) && glm::all(glm::lessThan(local, high));
     if (!inside) return eye;
     local.y = high.y;
     return t.transformPoint(local);

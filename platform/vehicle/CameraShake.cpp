@@ -15,8 +15,8 @@ constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 void CameraShake::land(float fallSpeed) {
-    const float grade = std::clamp((fallSpeed - kSoftLanding) / (kHardLanding - kSoftLanding),
-                                   0.0f, 1.0f);
+    const float grade =
+        std::clamp((fallSpeed - kSoftLanding) / (kHardLanding - kSoftLanding), 0.0f, 1.0f);
     if (grade <= 0.0f || kStrongest * grade <= strength()) return;
     peak_ = kStrongest * grade;
     age_ = 0.0;

@@ -14,7 +14,9 @@ namespace {
 
 using json = nlohmann::json;
 
-engine::Vec3 vec(const json& v) { return {v.at(0), v.at(1), v.at(2)}; }
+engine::Vec3 vec(const json& v) {
+    return {v.at(0), v.at(1), v.at(2)};
+}
 
 /// The first car's solid boxes together, in its own space (body and cabin).
 bool insideCarOne(engine::Vec3 p) {

@@ -81,6 +81,15 @@ TEST_F(World, SphereCastStopsBeforeTheFirstSolidPastTriggersAndTheIgnoredBody) {
     EXPECT_EQ(hit->collider.get(), roof.getComponent<physics::BoxCollider>());
     EXPECT_EQ(hit->rigidbody.get(), &body(car));
 
+    // Starting in touch with the wall, or partly in it, it gets nowhere; from the wall's
+    // middle it leaves unhindered.
+    for (const float z : {-5.25f, -5.4f}) {
+        hit = world().sphereCast({0, 2, z}, {0, 2, -10}, 0.25f);
+        ASSERT_TRUE(hit) << z;
+        EXPECT_NEAR(hit->distance, 0.0f, 1e-3f) << z;
+    }
+    EXPECT_FALSE(world().sphereCast({0, 2, -6}, {0, 2, -10}, 0.25f));
+
     // Short of the wall, past its edge, or no length or radius: nothing.
     EXPECT_FALSE(world().sphereCast({0, 2, 0}, {0, 2, -5}, 0.25f, &body(car)));
     EXPECT_FALSE(world().sphereCast({6, 2, -3}, {6, 2, -10}, 0.25f));

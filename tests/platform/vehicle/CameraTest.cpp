@@ -30,8 +30,8 @@ protected:
     /// Within `margin` metres of the test car's solid boxes (body and cabin together), in its
     /// own space.
     static bool nearCarBox(engine::Vec3 p, float margin) {
-        return std::abs(p.x) < 0.9f + margin && p.y > 0.05f - margin &&
-               p.y < 1.15f + margin && std::abs(p.z) < 2.1f + margin;
+        return std::abs(p.x) < 0.9f + margin && p.y > 0.05f - margin && p.y < 1.15f + margin &&
+               std::abs(p.z) < 2.1f + margin;
     }
     /// Metres from the pivot over the car to the camera, over `n` frames.
     std::vector<float> distances(int n) {
@@ -155,12 +155,12 @@ TEST_F(CameraTest, BackedAgainstAWallTheCameraNeverEntersTheCar) {
         bool lowCeiling;  // 0.4 m over the car's roof: the camera cannot rise over the car
     };
     const Case cases[] = {
-        {0.05f, 0, false}, {0.05f, 1, false}, {0.6f, 0, false}, {1.5f, 1, false},
-        {0.05f, 0, true},  {1.5f, 1, true},
+        {0.05f, 0, false}, {0.05f, 1, false}, {0.6f, 0, false},
+        {1.5f, 1, false},  {0.05f, 0, true},  {1.5f, 1, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.gap << " m, view " << c.view << ", ceiling "
-                                          << c.lowCeiling);
+        SCOPED_TRACE(::testing::Message()
+                     << c.gap << " m, view " << c.view << ", ceiling " << c.lowCeiling);
         vehicle::VehicleController& car = carOnGround({0, 0.6f, 0});
         engine::SceneObject& wall = box("Wall", {0, 3, -2.1f - c.gap - 0.25f}, {12, 6, 0.5f});
         engine::SceneObject& ceiling = box("Ceiling", {0, 2.2f, -3}, {12, 0.5f, 12});
