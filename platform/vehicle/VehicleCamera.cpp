@@ -47,6 +47,16 @@ engine::Vec3 turnToward(const engine::Vec3& from, const engine::Vec3& to, float 
     return glm::normalize(glm::angleAxis(angle, glm::normalize(axis)) * from);
 }
 
+/// The car's up without its roll: it tilts the view up a slope or round a loop, but a car
+/// leaning in a turn or on a bank leaves the horizon level.
+engine::Vec3 pitchedUp(const VehicleController& car) {
+    const engine::Transform& t = car.transform();
+    const engine::Vec3 right = t.right();
+    const engine::Vec3 level{right.x, 0.0f, right.z};
+    if (glm::dot(level, level) < 0.01f) return t.up();
+    return glm::normalize(glm::cross(t.forward(), glm::normalize(level)));
+}
+
 float followFraction(double rate, double dt) {
     return static_cast<float>(1.0 - std::exp(-rate * std::max(0.0, dt)));
 }
@@ -135,7 +145,7 @@ void VehicleCamera::keepNearPlaneClear() {
 }
 
 void VehicleCamera::turnFrame(const VehicleController& car, double dt, bool snap) {
-    const engine::Vec3 up = car.isInAir ? kWorldUp : car.transform().up();
+    const engine::Vec3 up = car.isInAir ? kWorldUp : pitchedUp(car);
     const float fraction = snap ? 1.0f : followFraction(car.isInAir ? kAirUpRate : kRoadUpRate, dt);
     up_ = turnToward(up_, up, fraction, glm::cross(up_, forward_));
     // A car pointing along the camera's up keeps the heading it had.

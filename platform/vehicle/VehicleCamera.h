@@ -21,9 +21,9 @@ class VehicleController;
 /// frame (step 8), with the frame's game time dt:
 ///  - the place it chases moves towards the spot behind and above the target car (the current
 ///    view's offset, turned by the car's heading and by the orbit angles), closing
-///    1 - e^(-followSpeed dt) of the distance; "above" is the car's own up while it is on the
-///    road (eased, so in a loop the view rolls with the car and looks along the track) and
-///    turns back to the world's up while it is in the air;
+///    1 - e^(-followSpeed dt) of the distance; "above" is the car's own up, less its roll, while
+///    it is on the road (eased, so in a loop the view turns with the car and looks along the
+///    track) and turns back to the world's up while it is in the air;
 ///  - the camera goes to that place unless something solid stands between it and a point
 ///    `lookHeight` above the car: then it is pulled in front of it (and raised), and it never
 ///    enters the car's own box (CameraClearance); it looks at that point; the lens' near
