@@ -174,10 +174,13 @@ void VehicleCamera::watchLanding(const VehicleController& car, bool snap) {
     if (snap || car.settling()) {
         fallSpeed_ = 0.0f;
     } else if (car.isInAir) {
+        // The fastest on the way down: by the frame the wheels are seen touching, the springs
+        // have already slowed the body.
         const physics::Rigidbody* body = car.body();
-        fallSpeed_ = body ? std::max(0.0f, -body->velocity().y) : 0.0f;
+        if (body) fallSpeed_ = std::max(fallSpeed_, -body->velocity().y);
     } else if (wasInAir_) {
         shake_.land(fallSpeed_);
+        fallSpeed_ = 0.0f;
     }
     wasInAir_ = car.isInAir;
 }

@@ -103,7 +103,7 @@ private:
     CameraClearance clearance_{kClearRadius};
     CameraShake shake_;
     bool wasInAir_ = false;
-    /// Metres per second downwards in the last frame in the air (0 while settling).
+    /// Fastest downward speed of this flight, metres per second (0 while settling).
     float fallSpeed_ = 0.0f;
 };
 

@@ -186,23 +186,29 @@ TEST_F(CameraTest, BackedAgainstAWallTheCameraNeverEntersTheCar) {
     }
 }
 
-TEST_F(CameraTest, AHardLandingShakesTheViewBrieflyAndASoftOneDoesNot) {
+TEST_F(CameraTest, ALandingShakesTheViewBrieflyTheHarderTheFasterItCameDown) {
     hooks_->trackAir = true;
     struct Case {
-        float height;  // metres the car is dropped from
-        bool shakes;
+        float height;              // metres the car is dropped from
+        float weakest, strongest;  // degrees the shake reaches at most
     };
-    const Case cases[] = {{0.2f, false}, {8.0f, true}};
+    const Case cases[] = {
+        {0.5f, 0.0f, 0.0f},  // about 3 m/s: a soft landing does not shake
+        {3.0f, 0.3f, 1.2f},  // about 8 m/s
+        {8.0f, 1.2f, 2.0f},  // about 12.5 m/s
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.height << " m");
         vehicle::VehicleController& car = carOnGround();
         camera_->setTarget(&car);
         car.transform().setPosition(position(car) + engine::Vec3{0, c.height, 0});
+        bool flew = false;
         float strongest = 0.0f;
         float turned = 0.0f;  // degrees between the view and the line to the car
         int shakingFrames = 0;
         for (int i = 0; i < 150; ++i) {
             steps(1);
+            flew = flew || car.isInAir;
             strongest = std::max(strongest, camera_->shakeStrength());
             if (camera_->shakeStrength() > 0.0f) ++shakingFrames;
             const engine::Vec3 toCar = glm::normalize(position(car) + engine::Vec3{0, 1, 0} -
@@ -210,9 +216,11 @@ TEST_F(CameraTest, AHardLandingShakesTheViewBrieflyAndASoftOneDoesNot) {
             const float cosine = std::min(1.0f, glm::dot(toCar, camera_->transform().forward()));
             turned = std::max(turned, glm::degrees(std::acos(cosine)));
         }
-        EXPECT_EQ(strongest > 0.5f, c.shakes) << strongest;
-        EXPECT_EQ(turned > 0.5f, c.shakes) << turned;
-        EXPECT_LE(shakingFrames, 16) << "gone within 0.3 s";
+        EXPECT_TRUE(flew);
+        EXPECT_GE(strongest, c.weakest);
+        EXPECT_LE(strongest, c.strongest);
+        EXPECT_EQ(turned > 0.2f, c.strongest > 0.0f) << turned << " degrees off the car";
+        EXPECT_LE(shakingFrames, 15) << "gone within 0.3 s";
         EXPECT_EQ(camera_->shakeStrength(), 0.0f);
         engine_.destroy(car.object());
     }
