@@ -31,6 +31,9 @@ constexpr double kAirUpRate = 1.5;
 /// The widest screen (width / height) whose near-plane corners are kept inside the clear ball.
 constexpr float kWidestAspect = 2.4f;
 
+/// Metres per second per second at which the remembered fall speed fades.
+constexpr float kFallMemoryFade = 30.0f;
+
 const engine::Vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 /// `from` turned towards `to` by `fraction` of the angle between them, about their common
@@ -170,14 +173,17 @@ engine::Vec3 VehicleCamera::wantedPosition(const VehicleController& car) const {
     return car.transform().position() + turn * offset;
 }
 
-void VehicleCamera::watchLanding(const VehicleController& car, bool snap) {
+void VehicleCamera::watchLanding(const VehicleController& car, double dt, bool snap) {
     if (snap || car.settling()) {
         fallSpeed_ = 0.0f;
     } else if (car.isInAir) {
-        // The fastest on the way down: by the frame the wheels are seen touching, the springs
-        // have already slowed the body.
+        // By the frame the wheels are seen touching, the springs have already slowed the body:
+        // the landing counts the fastest fall of the last moments. Fading faster than gravity
+        // adds, it follows a fall at once but forgets one that ended without a landing (a car
+        // put back at a save point).
         const physics::Rigidbody* body = car.body();
-        if (body) fallSpeed_ = std::max(fallSpeed_, -body->velocity().y);
+        const float falling = body ? -body->velocity().y : 0.0f;
+        fallSpeed_ = std::max(falling, fallSpeed_ - kFallMemoryFade * static_cast<float>(dt));
     } else if (wasInAir_) {
         shake_.land(fallSpeed_);
         fallSpeed_ = 0.0f;
@@ -187,7 +193,7 @@ void VehicleCamera::watchLanding(const VehicleController& car, bool snap) {
 
 void VehicleCamera::follow(double dt, bool snap) {
     const VehicleController& car = *target();
-    watchLanding(car, snap);
+    watchLanding(car, dt, snap);
     turnFrame(car, dt, snap);
     const engine::Vec3 wanted = wantedPosition(car);
     if (snap) {

@@ -73,7 +73,7 @@ private:
     void turnFrame(const VehicleController& car, double dt, bool snap);
     engine::Vec3 lookPoint(const VehicleController& car) const;
     engine::Vec3 wantedPosition(const VehicleController& car) const;
-    void watchLanding(const VehicleController& car, bool snap);
+    void watchLanding(const VehicleController& car, double dt, bool snap);
     void follow(double dt, bool snap);
 
     // Scene values.
@@ -103,7 +103,7 @@ private:
     CameraClearance clearance_{kClearRadius};
     CameraShake shake_;
     bool wasInAir_ = false;
-    /// Fastest downward speed of this flight, metres per second (0 while settling).
+    /// Fastest recent downward speed in the air, metres per second (0 while settling).
     float fallSpeed_ = 0.0f;
 };
 

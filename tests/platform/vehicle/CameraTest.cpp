@@ -226,6 +226,27 @@ TEST_F(CameraTest, ALandingShakesTheViewBrieflyTheHarderTheFasterItCameDown) {
     }
 }
 
+TEST_F(CameraTest, AFallThatEndsWithTheCarPutBackDoesNotShakeItsSoftLanding) {
+    hooks_->trackAir = true;
+    vehicle::VehicleController& car = carOnGround();
+    camera_->setTarget(&car);
+    const engine::Vec3 ground = position(car);
+    car.transform().setPosition(ground + engine::Vec3{0, 40, 0});
+    seconds(1.5);
+    ASSERT_TRUE(car.isInAir);
+    ASSERT_LT(car.body()->velocity().y, -12.0f);
+    // As the game puts a car back at a save point: above it, at rest.
+    car.transform().setPosition(ground + engine::Vec3{0, 1.0f, 0});
+    car.body()->setVelocity({0, 0, 0});
+    float strongest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        strongest = std::max(strongest, camera_->shakeStrength());
+    }
+    EXPECT_FALSE(car.isInAir);
+    EXPECT_LT(strongest, 0.2f);
+}
+
 TEST_F(CameraTest, TopSpeedWidensTheFieldOfViewUnlessTheHookHoldsIt) {
     vehicle::VehicleController& car = carOnGround();
     camera_->setTarget(&car);
