@@ -12,6 +12,7 @@
 #include "PhysicsWorldState.h"
 #include "Rigidbody.h"
 #include "SolidRayCallback.h"
+#include "SolidSweepCallback.h"
 #include "engine/Engine.h"
 
 namespace physics {
@@ -227,6 +228,33 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const engine::Vec3& from, const 
     if (!callback.hasHit()) return std::nullopt;
     const auto* entry =
         static_cast<const CollisionEntry*>(callback.m_collisionObject->getUserPointer());
+    if (!entry) return std::nullopt;
+    RaycastHit hit;
+    hit.point = toEngine(callback.m_hitPointWorld);
+    hit.normal = toEngine(callback.m_hitNormalWorld.normalized());
+    hit.distance = callback.m_closestHitFraction * (end - start).length();
+    hit.collider = entry->colliderAt(callback.childIndex());
+    hit.rigidbody = entry->rigidbody();
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const engine::Vec3& from, const engine::Vec3& to,
+                                                   float radius, const Rigidbody* ignored) {
+    State& s = *state_;
+    if (!isFinite(from) || !isFinite(to) || from == to) return std::nullopt;
+    if (!std::isfinite(radius) || radius <= 0.0f) return std::nullopt;
+    if (!s.stepping) s.prepare(engine::kFixedStep, false);
+    const btVector3 start = toBullet(from);
+    const btVector3 end = toBullet(to);
+    const btCollisionObject* skip = ignored ? &ignored->entry().body() : nullptr;
+    SolidSweepCallback callback(start, end, skip);
+    const btSphereShape ball(radius);
+    const btQuaternion still = btQuaternion::getIdentity();
+    s.scene.world().convexSweepTest(&ball, btTransform(still, start), btTransform(still, end),
+                                    callback);
+    if (!callback.hasHit()) return std::nullopt;
+    const auto* entry =
+        static_cast<const CollisionEntry*>(callback.m_hitCollisionObject->getUserPointer());
     if (!entry) return std::nullopt;
     RaycastHit hit;
     hit.point = toEngine(callback.m_hitPointWorld);

@@ -49,6 +49,14 @@ public:
     /// The closest solid collider on the segment from `from` to `to` (trigger volumes are not
     /// hit); none when nothing is there. Sees colliders and transforms as they are now.
     std::optional<RaycastHit> raycast(const engine::Vec3& from, const engine::Vec3& to);
+    /// The first solid collider that a ball of `radius` meets when moved from `from` to `to`,
+    /// passing through trigger volumes and through the colliders of `ignored` (a car's own
+    /// body; may be none). The hit's `distance` is how far the ball's centre got, its `point`
+    /// where it touched. A ball that starts in touch with a box, or partly in it, meets it at
+    /// distance 0; one whose centre starts inside a box passes out of it. Sees colliders and
+    /// transforms as they are now.
+    std::optional<RaycastHit> sphereCast(const engine::Vec3& from, const engine::Vec3& to,
+                                         float radius, const Rigidbody* ignored = nullptr);
 
     void stepWorld(double stepSeconds) override;
     void deliverReports() override;

@@ -150,6 +150,27 @@ TEST_F(StuntHandling, TheVehicleCameraHoldsItsFieldOfViewInTheAirAndAfterTheFini
     EXPECT_GT(lens.fieldOfView(), 60.0f);
 }
 
+TEST_F(StuntHandling, TheVehicleCameraWidensAtTopSpeedOnlyOnTheRoad) {
+    auto& cam = object("ChaseCam");
+    auto& lens = cam.addComponent<render::Camera>();
+    auto& chase = cam.addComponent<vehicle::VehicleCamera>();
+    chase.setTarget(car_);
+    lens.setFieldOfView(60);
+    const auto flyAtTopSpeed = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            body().setVelocity(car_->transform().forward() * car_->topSpeed());
+            steps(1);
+        }
+    };
+    car_->transform().setPosition(car_->transform().position() + engine::Vec3{0, 40, 0});
+    flyAtTopSpeed(2);
+    ASSERT_TRUE(car_->isInAir);
+    const float held = lens.fieldOfView();
+    flyAtTopSpeed(20);
+    EXPECT_GT(chase.wantedFieldOfView(), 63.0f);
+    EXPECT_FLOAT_EQ(lens.fieldOfView(), held) << "held in the air";
+}
+
 class CarLightsTest : public StuntHandling {
 protected:
     CarLightsTest() {

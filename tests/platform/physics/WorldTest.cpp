@@ -51,6 +51,52 @@ TEST_F(World, RaycastFindsTheClosestSolidColliderThroughTriggers) {
     EXPECT_FALSE(world().raycast({0, 10, 0}, {0, 10, 0}));
 }
 
+TEST_F(World, SphereCastStopsBeforeTheFirstSolidPastTriggersAndTheIgnoredBody) {
+    // A car with a roof part, a trigger volume behind it, and a wall (faces at z = -5.5 and
+    // -6.5) behind that: the camera's case.
+    engine::SceneObject& car = box("Car", {0, 1, 0}, {2, 1, 4});
+    body(car).setKinematic(true);
+    engine::SceneObject& roof = engine_.createObject("Roof", &car);
+    roof.transform().setLocalPosition({0, 1, 0});
+    roof.addComponent<physics::BoxCollider>();
+    trigger("Volume", {0, 2, -3});
+    engine::SceneObject& wall = object("Wall");
+    wall.transform().setPosition({0, 2, -6});
+    wall.addComponent<physics::BoxCollider>().setSize({10, 10, 1});
+    steps(1);
+
+    // From inside the car's roof, back through the volume to the wall.
+    auto hit = world().sphereCast({0, 2, 0}, {0, 2, -10}, 0.25f, &body(car));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.25f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, -5.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, 1.0f, 1e-4f);
+    EXPECT_EQ(hit->collider.get(), wall.getComponent<physics::BoxCollider>());
+    EXPECT_EQ(hit->rigidbody, nullptr);
+
+    // Not ignored, the car's own roof is met at once (its back face at z = -0.5).
+    hit = world().sphereCast({0, 2, 5}, {0, 2, -10}, 0.25f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.25f, 1e-3f);
+    EXPECT_EQ(hit->collider.get(), roof.getComponent<physics::BoxCollider>());
+    EXPECT_EQ(hit->rigidbody.get(), &body(car));
+
+    // Starting in touch with the wall, or partly in it, it gets nowhere; from the wall's
+    // middle it leaves unhindered.
+    for (const float z : {-5.25f, -5.4f}) {
+        hit = world().sphereCast({0, 2, z}, {0, 2, -10}, 0.25f);
+        ASSERT_TRUE(hit) << z;
+        EXPECT_NEAR(hit->distance, 0.0f, 1e-3f) << z;
+    }
+    EXPECT_FALSE(world().sphereCast({0, 2, -6}, {0, 2, -10}, 0.25f));
+
+    // Short of the wall, past its edge, or no length or radius: nothing.
+    EXPECT_FALSE(world().sphereCast({0, 2, 0}, {0, 2, -5}, 0.25f, &body(car)));
+    EXPECT_FALSE(world().sphereCast({6, 2, -3}, {6, 2, -10}, 0.25f));
+    EXPECT_FALSE(world().sphereCast({0, 2, -3}, {0, 2, -3}, 0.25f));
+    EXPECT_FALSE(world().sphereCast({0, 2, 0}, {0, 2, -10}, 0.0f, &body(car)));
+}
+
 TEST_F(World, TheObjectsScaleSizesItsColliders) {
     // A pulsing block: a unit box on an object scaled 2 x 4 x 2, its centre raised by 0.5.
     engine::SceneObject& block = object("Block");

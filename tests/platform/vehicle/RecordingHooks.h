@@ -26,6 +26,7 @@ public:
         bool any = false;
         for (std::size_t i = 0; i < car.wheelCount(); ++i) any = any || car.wheelOnGround(i);
         contactCalls.push_back(any);
+        if (trackAir) car.isInAir = !any;
     }
     bool inputStep(vehicle::VehicleController& car) override {
         (void)car;
@@ -52,6 +53,8 @@ public:
     bool updateControls = true;
     bool holdFov = false;
     bool allowOrbit = true;
+    /// Keep the car's `isInAir` from its wheels, as the game does.
+    bool trackAir = false;
 
     std::vector<MotorCall> motorCalls;
     /// Per call: whether any wheel touched the ground.
