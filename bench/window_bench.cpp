@@ -7,20 +7,15 @@
 // Targets: the program's first drawn frame <= 300 ms from its start, on 2 cores too (run under
 // `taskset -c 0,1`: the started program inherits the cores); peak memory while playing <= 200 MB.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "AutopilotAtTheWheel.h"
-#include "TemporaryDirectory.h"
 #include "GameSetUp.h"
+#include "ProgramRun.h"
+#include "TemporaryDirectory.h"
 #include "WindowView.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
@@ -69,47 +64,10 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-/// What one start of the game program to its first frame gave.
-struct ProgramStart {
-    /// From just before the program was started to its exit, seen from here.
-    double wallSeconds = 0.0;
-    /// What the program printed: from its process's start to its first drawn frame.
-    double reportedSeconds = 0.0;
-    bool ok = false;
-};
-
-/// Starts `stuntcar --first-frame-time --data-dir DIR` and reads what it prints; its standard
-/// error (the sound driver's complaints on a machine without speakers) goes nowhere.
-ProgramStart startProgram(const std::string& dataDir) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words{STUNTCAR_PROGRAM, "--first-frame-time", "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string printed;
-    char buffer[256];
-    for (ssize_t n = 0; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child) return {};
-    ProgramStart result;
-    result.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !printed.empty();
-    if (result.ok) result.reportedSeconds = std::strtod(printed.c_str(), nullptr);
-    return result;
+/// `stuntcar --first-frame-time --data-dir DIR`: it prints the seconds from its process's start
+/// to its first drawn frame.
+ProgramRun startProgram(const std::string& dataDir) {
+    return ProgramRun::of({STUNTCAR_PROGRAM, "--first-frame-time", "--data-dir", dataDir});
 }
 
 /// The game program started afresh to its first drawn frame, as the player starts it: its own
@@ -124,9 +82,10 @@ void BM_ProgramStartToFirstDrawnFrame(benchmark::State& state) {
     double wall = 0.0;
     for (auto _ : state) {
         app::TemporaryDirectory fresh("stuntcar-bench-store-");
-        const ProgramStart run = startProgram((returning ? kept : fresh).path().string());
-        if (!run.ok) return state.SkipWithError("the program did not draw its first frame");
-        state.SetIterationTime(run.reportedSeconds);
+        const ProgramRun run = startProgram((returning ? kept : fresh).path().string());
+        if (!run.ok() || run.printed.empty())
+            return state.SkipWithError("the program did not draw its first frame");
+        state.SetIterationTime(std::strtod(run.printed.c_str(), nullptr));
         wall += run.wallSeconds;
     }
     state.counters["wall_ms"] =
