@@ -78,8 +78,8 @@ void addAutopilotOptions(CLI::App& autopilot, AutopilotArguments& a, std::string
         ->check(CLI::Range(1, 1024));
     autopilot
         .add_option("--repeat", a.repeat,
-                    "drive the whole list this many times over, in one process with one job: "
-                    "a soak run (default 1)")
+                    "drive the whole list this many times over (with one job, all in one "
+                    "process): a soak run (default 1)")
         ->check(CLI::Range(1, 1000000));
     autopilot.add_option("--time-limit", a.timeLimit, "game seconds per level before giving up")
         ->check(CLI::PositiveNumber);
