@@ -55,9 +55,10 @@ std::string outcomeLine(const LevelOutcome& run) {
 
 int runAutopilot(const AutopilotPlan& plan, std::ostream& out, std::ostream& err) {
     std::vector<std::pair<int, int>> runs;
-    for (const int level : plan.levels)
-        for (const int car : plan.cars.empty() ? unlockedCars(level) : plan.cars)
-            runs.emplace_back(level, car);
+    for (int pass = 0; pass < plan.repeat; ++pass)
+        for (const int level : plan.levels)
+            for (const int car : plan.cars.empty() ? unlockedCars(level) : plan.cars)
+                runs.emplace_back(level, car);
     const auto drive = [&](std::size_t i) {
         return driveLevel(plan.contentDir, runs[i].first, runs[i].second, plan.drive);
     };

@@ -20,9 +20,12 @@ struct AutopilotPlan {
     /// Runs driven side by side, each in a process of its own (WorkerProcesses); 1: one after
     /// the other in this process. The lines and the exit code are the same either way.
     int jobs = 1;
+    /// Passes over all of it, one after the other: a soak run, to watch a long-lived process.
+    int repeat = 1;
 };
 
-/// Drives every level of the plan with each of its cars, level by level and car by car, and
+/// Drives every level of the plan with each of its cars, level by level and car by car (the
+/// whole of it `repeat` times), and
 /// prints one JSON line per run and the summary line (RunSummary) to `out`. Exit 0 when every
 /// run was fine, else 1. A run is fine when it completed; with full gas, when it ended in
 /// anything but "stuck", "no route" or "no level" (a car that is still moving at the time

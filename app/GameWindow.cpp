@@ -11,6 +11,7 @@
 
 #include "KeyboardControls.h"
 #include "LogFile.h"
+#include "ProcessAge.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
@@ -25,6 +26,7 @@
 #include "render/Camera.h"
 #include "render/Cameras.h"
 #include "render/FrameCap.h"
+#include "render/Screenshot.h"
 #include "store/KeyValueStore.h"
 #include "system/BuildSettings.h"
 #include "system/DesktopOpener.h"
@@ -121,6 +123,21 @@ public:
         }
     }
 
+    /// Draws one frame, waits until it is really drawn and writes the process's age then.
+    void reportFirstFrame(std::ostream& out) {
+        handleEvents();
+        view_->fitScreen();
+        placeListener(engine_);
+        engine_.runFrame(0.0);
+        view_->draw();
+        view_->present();
+        // Reading a pixel back waits for the driver to finish the frame.
+        render::readPixels(1, 1);
+        const std::optional<double> age = ProcessAge::seconds();
+        if (!age) throw std::runtime_error("the system does not tell when the process started");
+        out << *age << "\n" << std::flush;
+    }
+
 private:
     void start(const std::optional<LevelChoice>& choice) {
         if (!choice) return engine_.startScene(engine_.buildScenes().front());
@@ -154,6 +171,10 @@ int playInWindow(const RunnerOptions& options, std::ostream& err, const PlayOpti
     try {
         EventsSession events;
         WindowGame game(options, play);
+        if (play.firstFrameTime) {
+            game.reportFirstFrame(*play.firstFrameTime);
+            return kRanToEnd;
+        }
         game.run(play.frames);
         return kRanToEnd;
     } catch (const std::exception& e) {

@@ -14,6 +14,9 @@ struct PlayOptions {
     bool verbose = false;
     /// Stop after that many frames, as if the player had closed the window.
     std::optional<std::uint64_t> frames;
+    /// After the first frame is drawn, write the seconds since the process started to this
+    /// stream (one line) and stop.
+    std::ostream* firstFrameTime = nullptr;
 };
 
 /// Plays the game in a window until the player closes it: the world and the UI drawn each

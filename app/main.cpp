@@ -18,6 +18,7 @@
 #include "GameWindow.h"
 #include "HeadlessRunner.h"
 #include "NumberList.h"
+#include "TemporaryDirectory.h"
 #include "engine/PlatformClock.h"
 #include "notifications/NotificationCenter.h"
 #include "store/KeyValueStore.h"
@@ -52,6 +53,7 @@ struct AutopilotArguments {
     bool fullGas = false;
     double timeLimit = 300.0;
     int jobs = 1;
+    int repeat = 1;
 };
 
 void addAutopilotOptions(CLI::App& autopilot, AutopilotArguments& a, std::string& contentDir) {
@@ -74,6 +76,11 @@ void addAutopilotOptions(CLI::App& autopilot, AutopilotArguments& a, std::string
         .add_option("--jobs", a.jobs,
                     "runs driven side by side, each in a process of its own (default 1)")
         ->check(CLI::Range(1, 1024));
+    autopilot
+        .add_option("--repeat", a.repeat,
+                    "drive the whole list this many times over (with one job, all in one "
+                    "process): a soak run (default 1)")
+        ->check(CLI::Range(1, 1000000));
     autopilot.add_option("--time-limit", a.timeLimit, "game seconds per level before giving up")
         ->check(CLI::PositiveNumber);
     autopilot.add_option("--content", contentDir, "content folder (scenes, levels, cars)")
@@ -97,6 +104,7 @@ int runAutopilot(const AutopilotArguments& a, const std::string& contentDir) {
     plan.drive.timeLimit = a.timeLimit;
     if (a.fullGas) plan.drive.pedals = app::Autopilot::Pedals::FullGas;
     plan.jobs = a.jobs;
+    plan.repeat = a.repeat;
     return app::runAutopilot(plan, std::cout, std::cerr);
 }
 
@@ -184,6 +192,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", verbose,
                  "playing in a window, print the diagnostic log to standard error as well as to "
                  "stuntcar.log in the data directory");
+    bool firstFrameTime = false;
+    cli.add_flag("--first-frame-time", firstFrameTime,
+                 "open the window, draw the first frame, print the seconds from the process's "
+                 "start to then and exit (on a fresh temporary store unless --data-dir is given)");
     auto* pending = cli.add_subcommand("notifications", "list the reminders still to come");
     std::string notificationsDir;
     pending->add_option("--data-dir", notificationsDir, "store directory (default: the player's)");
@@ -213,6 +225,14 @@ int main(int argc, char** argv) {
     if (*levelOption) options.levelChoice = app::LevelChoice{level, car};
     if (*feedOption) options.feedUrl = feedUrl;
     if (*timeoutOption) options.httpTimeout = httpTimeout;
+    if (firstFrameTime) {
+        // The player's store stays untouched; the window opens whatever the display variables
+        // say, so that SDL's offscreen driver can be timed too.
+        std::optional<app::TemporaryDirectory> temporary;
+        if (dataDir.empty()) options.dataDir = temporary.emplace("stuntcar-store-").path();
+        app::PlayOptions play{verbose, std::nullopt, &std::cout};
+        return app::playInWindow(options, std::cerr, play);
+    }
     if (windowed && hasDisplay())
         return app::playInWindow(options, std::cerr, app::PlayOptions{verbose, std::nullopt});
     if (windowed) std::cerr << "stuntcar: no display found; running headless\n";

@@ -1,16 +1,21 @@
 // The window build's start and footprint, drawn offscreen (run with SDL_VIDEODRIVER=offscreen):
 // from nothing to the first drawn frame of the start-up scene (engine, content, window and
-// OpenGL context, font, the scene and its first frame drawn and read back), and the peak memory
-// of the process while a whole level is played and drawn at 1280 x 720.
+// OpenGL context, font, the scene and its first frame drawn and read back), in this process and
+// as the whole game program started afresh, and the peak memory of the process while a whole
+// level is played and drawn at 1280 x 720.
 //
-// Targets: the first drawn frame <= 300 ms; peak memory while playing <= 200 MB.
+// Targets: the program's first drawn frame <= 300 ms from its start, on 2 cores too (run under
+// `taskset -c 0,1`: the started program inherits the cores); peak memory while playing <= 200 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "AutopilotAtTheWheel.h"
 #include "GameSetUp.h"
+#include "ProgramRun.h"
+#include "TemporaryDirectory.h"
 #include "WindowView.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
@@ -58,6 +63,41 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// `stuntcar --first-frame-time --data-dir DIR`: it prints the seconds from its process's start
+/// to its first drawn frame.
+ProgramRun startProgram(const std::string& dataDir) {
+    return ProgramRun::of({STUNTCAR_PROGRAM, "--first-frame-time", "--data-dir", dataDir});
+}
+
+/// The game program started afresh to its first drawn frame, as the player starts it: its own
+/// figure (process start to the frame read back) is the time; the whole process to its exit,
+/// teardown included, is `wall_ms`. Argument 1: on the store an earlier start left, as for a
+/// returning player; 0: on a fresh store each time, as on the first start ever.
+void BM_ProgramStartToFirstDrawnFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const bool returning = state.range(0) == 1;
+    app::TemporaryDirectory kept("stuntcar-bench-store-");
+    if (returning) startProgram(kept.path().string());
+    double wall = 0.0;
+    for (auto _ : state) {
+        app::TemporaryDirectory fresh("stuntcar-bench-store-");
+        const ProgramRun run = startProgram((returning ? kept : fresh).path().string());
+        if (!run.ok() || run.printed.empty())
+            return state.SkipWithError("the program did not draw its first frame");
+        state.SetIterationTime(std::strtod(run.printed.c_str(), nullptr));
+        wall += run.wallSeconds;
+    }
+    state.counters["wall_ms"] =
+        benchmark::Counter(wall * 1000.0, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProgramStartToFirstDrawnFrame)
+    ->ArgName("returning")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 double peakMegabytes() {
     rusage usage{};

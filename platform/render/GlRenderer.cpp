@@ -436,7 +436,7 @@ void GlRenderer::drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& 
 
     for (const std::shared_ptr<Material>& material : materials) {
         if (!material) continue;
-        const GlTexture texture = textures_->get(material->texture());
+        const GlTexture texture = textures_->get(material->texture(), Mipmaps::Built);
         const engine::Color color = material->color();
         const bool blend = texture.translucent || color.a < 1.0f;
         if (blend) glEnable(GL_BLEND);

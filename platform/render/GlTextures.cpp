@@ -12,14 +12,22 @@ namespace render {
 
 namespace {
 
+/// A texture of one level: complete for any sampler, mipmapped or not.
 GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     return id;
+}
+
+void buildMipmaps(GLuint id) {
+    constexpr GLint kAllLevels = 1000;  // OpenGL's own default
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAllLevels);
+    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 }  // namespace
@@ -43,19 +51,24 @@ GlTexture GlTextures::upload(const ui::Picture& picture) {
     return texture;
 }
 
-GlTexture GlTextures::get(const std::shared_ptr<const ui::Picture>& picture) {
+GlTexture GlTextures::get(const std::shared_ptr<const ui::Picture>& picture, Mipmaps mipmaps) {
     if (!picture) return white_;
     auto it = textures_.find(picture.get());
     // A live entry at this address is this picture; an expired one was an earlier picture
     // whose memory this one now uses.
-    if (it != textures_.end() && !it->second.picture.expired()) return it->second.texture;
-    if (it != textures_.end()) {
+    if (it != textures_.end() && it->second.picture.expired()) {
         glDeleteTextures(1, &it->second.texture.id);
         textures_.erase(it);
+        it = textures_.end();
     }
-    const GlTexture texture = upload(*picture);
-    textures_.emplace(picture.get(), Entry{picture, texture});
-    return texture;
+    if (it == textures_.end())
+        it = textures_.emplace(picture.get(), Entry{picture, upload(*picture)}).first;
+    Entry& entry = it->second;
+    if (mipmaps == Mipmaps::Built && entry.mipmaps == Mipmaps::None) {
+        buildMipmaps(entry.texture.id);
+        entry.mipmaps = Mipmaps::Built;
+    }
+    return entry.texture;
 }
 
 void GlTextures::dropDead() {

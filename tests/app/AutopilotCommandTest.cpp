@@ -117,8 +117,10 @@ struct Command {
 
 /// The command over the small levels of the test content (see LevelDriveTest): 1 open,
 /// 2 walled off, 3 failed after the continue offer; one car.
-Command runCommand(std::vector<int> levels, std::vector<int> cars, app::Autopilot::Pedals pedals) {
+Command runCommand(std::vector<int> levels, std::vector<int> cars, app::Autopilot::Pedals pedals,
+                   int repeat = 1) {
     app::AutopilotPlan plan;
+    plan.repeat = repeat;
     plan.contentDir = STUNTCAR_TEST_CONTENT_DIR;
     plan.levels = std::move(levels);
     plan.cars = std::move(cars);
@@ -169,6 +171,16 @@ TEST(AutopilotCommand, PrintsARunPerLevelAndCarInTurnThenTheSummary) {
     EXPECT_EQ(c.lines[2]["position"].size(), 3u);
     EXPECT_FALSE(c.lines[0].contains("position"));
     EXPECT_EQ(c.lines[4]["summary"]["runs"], 4);
+}
+
+TEST(AutopilotCommand, ASoakRunDrivesTheWholeListAgainAndALaterPassEndsAsTheFirst) {
+    const Command c = runCommand({1, 2}, {1}, app::Autopilot::Pedals::FullGas, 3);
+    ASSERT_EQ(c.lines.size(), 7u);
+    // What one run leaves behind in the process must not change the next pass.
+    for (std::size_t i = 2; i < 6; ++i) EXPECT_EQ(c.lines[i], c.lines[i % 2]) << i;
+    EXPECT_EQ(c.lines[0]["outcome"], "complete");
+    EXPECT_EQ(c.lines[1]["outcome"], "stuck");
+    EXPECT_EQ(c.lines[6]["summary"]["runs"], 6);
 }
 
 }  // namespace

@@ -87,6 +87,21 @@ TEST_F(GameWindow, KeepsTheLogInTheDataDirAndPrintsItOnlyWhenVerbose) {
     EXPECT_EQ(occurrences(read(logFile.string() + ".1"), "Group45"), 1);
 }
 
+TEST_F(GameWindow, TimingTheFirstFrameDrawsItPrintsTheProcesssAgeAndStops) {
+    std::ostringstream out;
+    ASSERT_EQ(app::playInWindow(options_, err_,
+                                {.verbose = false, .frames = std::nullopt, .firstFrameTime = &out}),
+              0)
+        << err_.str();
+    std::istringstream printed(out.str());
+    double seconds = 0.0;
+    std::string rest;
+    EXPECT_TRUE(printed >> seconds) << out.str();
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_FALSE(printed >> rest) << "one figure only";
+    EXPECT_EQ(storedInt("qemlevels"), -1) << "the menu never came";
+}
+
 TEST_F(GameWindow, EndsWhenTheWindowIsClosed) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     SDL_Event quit{};

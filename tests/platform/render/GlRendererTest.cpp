@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
@@ -298,6 +299,31 @@ TEST_F(GlRenderer, ModelsDrawEachPrimitiveWithItsMaterialWhileShown) {
     other.setModel(nullptr);
     drawn();
     EXPECT_EQ(renderer_.models().size(), 0u) << "the model is gone";
+}
+
+/// The width of the texture's second level: 0 when it has only its full size.
+int smallerLevelWidth(unsigned int texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    int width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+// Building the smaller levels costs the driver a compile on first use: a picture drawn 1:1
+// must not pay it, one in the world needs them.
+TEST_F(GlRenderer, MipmapsOnlyForPicturesDrawnInTheWorldAndBuiltWhenFirstDrawnThere) {
+    lookFrom({0, 3, -6}, {0, 0, 0});
+    const auto picture = tinyPicture();
+    drawn({{{10, 10}, {60, 50}, {0, 0}, {1, 1}, Color{1, 1, 1, 1}, picture}});
+    const unsigned int shown = renderer_.textures().get(picture).id;
+    EXPECT_EQ(smallerLevelWidth(shown), 0) << "drawn 1:1 in the UI";
+
+    mesh("Crate", box({1, 1, 1}), {material({1, 1, 1, 1}, picture)}, {0, 0, 0});
+    const Image world = drawn();
+    EXPECT_EQ(renderer_.textures().get(picture).id, shown) << "the same texture";
+    EXPECT_GT(smallerLevelWidth(shown), 0) << "drawn in the world";
+    EXPECT_NE(rgb(world, kWidth / 2, kHeight / 2), (std::array<int, 3>{0, 0, 0}))
+        << "complete for the world's sampler";
 }
 
 TEST_F(GlRenderer, UiQuadsBlendOverTheWorldInPixelsFromTheBottomLeft) {
