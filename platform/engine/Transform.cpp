@@ -2,9 +2,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Engine.h"
 #include "SceneObject.h"
+#include "TransformChanges.h"
 
 namespace engine {
+
+Transform::~Transform() {
+    if (changeSlot_ != 0) owner_.engine().transformChanges().forget(*this);
+}
+
+void Transform::noteChange() {
+    owner_.engine().transformChanges().note(*this);
+}
 
 Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
