@@ -22,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -179,7 +180,8 @@ void Game::copySideBySide(int copies) {
         for (engine::SceneObject* part : parts) {
             engine::SceneObject& made = engine.instantiate(*part, &level);
             const engine::Vec3 at = part->transform().localPosition();
-            made.transform().setLocalPosition(at + engine::Vec3{kCopySpacing * static_cast<float>(copy), 0, 0});
+            made.transform().setLocalPosition(
+                at + engine::Vec3{kCopySpacing * static_cast<float>(copy), 0, 0});
         }
     }
 }
@@ -385,6 +387,43 @@ struct DrivenRun {
     std::vector<StepRecord> steps;
 };
 
+/// Adds up the real time the physics world spends in its steps, by putting
+/// it between two systems that read the clock (it is the only system with a world step, so
+/// moving it to the end of the systems changes nothing else).
+class PhysicsStepTimer {
+public:
+    explicit PhysicsStepTimer(Game& game) : engine_(game.engine) {
+        auto& world = engine_.service<physics::PhysicsWorld>();
+        engine_.removeSystem(world);
+        engine_.addSystem(start_);
+        engine_.addSystem(world);
+        engine_.addSystem(end_);
+        start_.mark = [this] { startedAt_ = Clock::now(); };
+        end_.mark = [this] { seconds_ += secondsSince(startedAt_); };
+    }
+    ~PhysicsStepTimer() {
+        engine_.removeSystem(start_);
+        engine_.removeSystem(end_);
+    }
+    PhysicsStepTimer(const PhysicsStepTimer&) = delete;
+    PhysicsStepTimer& operator=(const PhysicsStepTimer&) = delete;
+
+    void reset() { seconds_ = 0.0; }
+    double seconds() const { return seconds_; }
+
+private:
+    struct Mark : engine::EngineSystem {
+        void stepWorld(double) override { mark(); }
+        std::function<void()> mark;
+    };
+
+    engine::Engine& engine_;
+    Mark start_;
+    Mark end_;
+    Clock::time_point startedAt_;
+    double seconds_ = 0.0;
+};
+
 /// The car after a frame of `steps` physics steps (where it was last, when there is none).
 void recordFrame(Game& game, DrivenRun& record, int steps) {
     if (game.engine.service<vehicle::Vehicles>().player()) {
@@ -398,21 +437,30 @@ void recordFrame(Game& game, DrivenRun& record, int steps) {
 
 /// Drives the level loaded in `game` with the autopilot to its end. Without `record`, times
 /// the frames from the one the world is built on; with it, records the run instead.
-void driveLevel(Game& game, DrivenRun* record, double& seconds, bool& completed) {
+/// Times spent, in real seconds: whole frames, and the physics world's steps within them.
+struct DrivenTimes {
+    double frames = 0.0;
+    double physics = 0.0;
+};
+
+void driveLevel(Game& game, DrivenRun* record, DrivenTimes& times, bool& completed) {
     const app::AutopilotAtTheWheel driver(game.engine);
+    PhysicsStepTimer physics(game);
     std::unique_ptr<StepRecorder> recorder;
     const auto frameLimit = static_cast<int>(kLevelTimeLimit / kFrame);
     for (int frame = 0; frame < frameLimit; ++frame) {
+        if (frame == kWorldBuiltFrames) physics.reset();
         if (frame == kWorldBuiltFrames && record &&
             game.engine.service<vehicle::Vehicles>().player())
             recorder = std::make_unique<StepRecorder>(game, record->steps);
         const int before = stepsDone(game);
         const auto start = Clock::now();
         game.engine.runFrame(kFrame);
-        if (!record && frame >= kWorldBuiltFrames) seconds += secondsSince(start);
+        if (!record && frame >= kWorldBuiltFrames) times.frames += secondsSince(start);
         if (recorder) recordFrame(game, *record, stepsDone(game) - before);
         if (driver.status() == app::Autopilot::Status::Finished) break;
     }
+    if (!record) times.physics += physics.seconds();
     const game::GameController* controller = game::GameController::Instance();
     completed = controller && controller->isLevelComplete;
 }
@@ -523,7 +571,7 @@ double stepBare(int level, int copies, const DrivenRun& run) {
 }
 
 void autopilotLevel(benchmark::State& state, int level, int copies) {
-    double drivenSeconds = 0.0;
+    DrivenTimes driven;
     double bulletSeconds = 0.0;
     double timedSteps = 0.0;
     bool completed = false;
@@ -532,18 +580,21 @@ void autopilotLevel(benchmark::State& state, int level, int copies) {
         {
             Game recorded;
             recorded.startLevel(level, copies);
-            double unused = 0.0;
+            DrivenTimes unused;
             driveLevel(recorded, &run, unused, completed);
         }
-        Game driven;
-        driven.startLevel(level, copies);
-        driveLevel(driven, nullptr, drivenSeconds, completed);
+        Game timed;
+        timed.startLevel(level, copies);
+        driveLevel(timed, nullptr, driven, completed);
         timedSteps += static_cast<double>(run.steps.size());
         bulletSeconds += stepBare(level, copies, run);
     }
-    state.counters["x_real_time"] = timedSteps * 0.02 / drivenSeconds;
-    state.counters["vs_bullet"] = drivenSeconds / bulletSeconds;
-    state.counters["driven_us_per_step"] = drivenSeconds / timedSteps * 1e6;
+    state.counters["x_real_time"] = timedSteps * 0.02 / driven.frames;
+    // The whole frame (game logic too), then the physics world's steps alone, beside Bullet.
+    state.counters["vs_bullet"] = driven.frames / bulletSeconds;
+    state.counters["physics_vs_bullet"] = driven.physics / bulletSeconds;
+    state.counters["driven_us_per_step"] = driven.frames / timedSteps * 1e6;
+    state.counters["physics_us_per_step"] = driven.physics / timedSteps * 1e6;
     state.counters["bullet_us_per_step"] = bulletSeconds / timedSteps * 1e6;
     state.SetLabel(completed ? "completed" : "not completed");
 }
