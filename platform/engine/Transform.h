@@ -61,6 +61,13 @@ public:
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    /// The three above from one walk of the parent chain, bit for bit the same values.
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 lossyScale;
+    };
+    WorldPose worldPose() const;
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }

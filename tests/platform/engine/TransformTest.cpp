@@ -212,6 +212,18 @@ TEST_F(Transform, SetParentKeepsTheWorldPoseUnlessAskedNotTo) {
     EXPECT_TRUE(near(t.eulerAngles(), {0, 135, 0}, kDegreeTolerance));
 }
 
+TEST_F(Transform, TheWorldPoseInOneWalkIsBitForBitTheSameAsEachValue) {
+    engine::Transform& a = make("A", {1, 2, 3}, {10, 20, 30}, {1.5f, 2, 0.5f});
+    engine::Transform& b = make("B", {-4, 0.25f, 7}, {33, -71, 12}, {0.3f, 3, 1}, &a.object());
+    engine::Transform& c = make("C", {0.1f, 0.2f, 0.3f}, {-5, 95, 170}, {2, 2, 2}, &b.object());
+    for (const engine::Transform* t : {&a, &b, &c}) {
+        const engine::Transform::WorldPose pose = t->worldPose();
+        EXPECT_EQ(pose.position, t->position()) << t->object().name();
+        EXPECT_EQ(pose.rotation, t->rotation()) << t->object().name();
+        EXPECT_EQ(pose.lossyScale, t->lossyScale()) << t->object().name();
+    }
+}
+
 /// The names of the objects the engine listed as changed since the last drain, in order.
 std::vector<std::string> drainChanges(engine::Engine& engine) {
     std::vector<std::string> names;
