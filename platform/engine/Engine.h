@@ -26,6 +26,7 @@
 #include "Scheduler.h"
 #include "SequenceRunner.h"
 #include "Time.h"
+#include "TransformChanges.h"
 
 namespace engine {
 
@@ -164,6 +165,8 @@ public:
     SequenceRunner& sequences() { return sequences_; }
     Scheduler& scheduler() { return scheduler_; }
     Lifecycle& lifecycle() { return lifecycle_; }
+    /// The transforms that changed since its listener last looked.
+    TransformChanges& transformChanges() { return transformChanges_; }
 
 private:
     friend class SceneObject;
@@ -192,6 +195,8 @@ private:
     ComponentRegistry registry_;
     AssetStore assets_;
     Log log_;
+    /// Before the scenes, so that it outlives every transform.
+    TransformChanges transformChanges_;
     Dispatcher dispatcher_;
     Random random_;
     PlatformClock clock_;

@@ -71,6 +71,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         self = scene_->removeRoot(*this);
     }
     parent_ = parent;
+    // Its world pose may change with no write of its own (keepWorldPose off).
+    transform_.noteChange();
     if (parent) {
         parent->children_.push_back(std::move(self));
         engine_.moveToScene(*this, parent->scene_);

@@ -1,10 +1,22 @@
 #include "Transform.h"
 
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Engine.h"
 #include "SceneObject.h"
+#include "TransformChanges.h"
 
 namespace engine {
+
+Transform::~Transform() {
+    if (changeSlot_ != 0) owner_.engine().transformChanges().forget(*this);
+}
+
+void Transform::noteChange() {
+    owner_.engine().transformChanges().note(*this);
+}
 
 Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
@@ -31,6 +43,31 @@ Quat Transform::rotation() const {
 Vec3 Transform::lossyScale() const {
     const Transform* p = parent();
     return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+Transform::WorldPose Transform::worldPose() const {
+    // Deeper chains than this are rare enough to take the three walks.
+    constexpr std::size_t kMostLinks = 16;
+    std::array<const Transform*, kMostLinks> chain{};
+    std::size_t links = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (links == kMostLinks) return {position(), rotation(), lossyScale()};
+        chain[links++] = t;
+    }
+    // The same operations in the same order as position(), rotation() and lossyScale().
+    Vec3 position = localPosition_;
+    for (std::size_t i = 1; i < links; ++i) {
+        const Transform& a = *chain[i];
+        position = a.localPosition_ + a.localRotation_ * (a.localScale_ * position);
+    }
+    const Transform& root = *chain[links - 1];
+    Quat rotation = root.localRotation_;
+    Vec3 scale = root.localScale_;
+    for (std::size_t i = links - 1; i-- > 0;) {
+        rotation = glm::normalize(rotation * chain[i]->localRotation_);
+        scale = scale * chain[i]->localScale_;
+    }
+    return {position, rotation, scale};
 }
 
 void Transform::setPosition(const Vec3& world) {

@@ -15,6 +15,7 @@ enum class Space { Self, World };
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -25,16 +26,17 @@ public:
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p) {
+        wrote(p != localPosition_);
         localPosition_ = p;
-        wrote();
     }
     void setLocalRotation(const Quat& q) {
-        localRotation_ = glm::normalize(q);
-        wrote();
+        const Quat unit = glm::normalize(q);
+        wrote(unit != localRotation_);
+        localRotation_ = unit;
     }
     void setLocalScale(const Vec3& s) {
+        wrote(s != localScale_);
         localScale_ = s;
-        wrote();
     }
 
     /// Marks the latest change as continuous motion (a tween's step), not a jump: physics then
@@ -45,16 +47,27 @@ public:
     /// Counts writes of the local pose: while it stays the same the pose has not been written,
     /// so a watcher can skip comparing it.
     std::uint32_t writes() const { return writes_; }
+    /// Tells the engine's list of changes that this transform's place in the world changed
+    /// without a write of its pose (it got another parent).
+    void noteChange();
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) {
-        localRotation_ = quatFromEuler(degrees);  // a product of unit turns: already unit
-        wrote();
+        const Quat turned = quatFromEuler(degrees);  // a product of unit turns: already unit
+        wrote(turned != localRotation_);
+        localRotation_ = turned;
     }
 
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
+    /// The three above from one walk of the parent chain, bit for bit the same values.
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 lossyScale;
+    };
+    WorldPose worldPose() const;
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -83,16 +96,23 @@ public:
     }
 
 private:
+    friend class TransformChanges;
+
     SceneObject& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     bool continuousMotion_ = false;
     std::uint32_t writes_ = 0;
+    /// Where the engine's list of changes holds this transform (its index + 1), 0 when it does
+    /// not: a transform is listed once however often it changes.
+    std::uint32_t changeSlot_ = 0;
 
-    void wrote() {
+    /// `changed`: the new value differs from the old, so the world may see a move.
+    void wrote(bool changed) {
         continuousMotion_ = false;
         ++writes_;
+        if (changed && changeSlot_ == 0) noteChange();
     }
 };
 

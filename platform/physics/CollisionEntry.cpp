@@ -23,10 +23,6 @@ btVector3 halfExtents(const engine::Vec3& size, const engine::Vec3& scale) {
             std::max(half.z, kMinHalfExtent)};
 }
 
-btTransform poseOf(const engine::Transform& t) {
-    return btTransform(toBullet(glm::normalize(t.rotation())), toBullet(t.position()));
-}
-
 }  // namespace
 
 CollisionEntry::CollisionEntry(Rigidbody& rigidbody)
@@ -236,10 +232,10 @@ void CollisionEntry::allowSleeping() {
 }
 
 btTransform CollisionEntry::targetPose() const {
-    const engine::Transform& t = object().transform();
-    btTransform pose = poseOf(t);
+    const engine::Transform::WorldPose world = object().transform().worldPose();
+    btTransform pose(toBullet(glm::normalize(world.rotation)), toBullet(world.position));
     if (!isBody()) {
-        const engine::Vec3 offset = collider_->center() * t.lossyScale();
+        const engine::Vec3 offset = collider_->center() * world.lossyScale;
         pose.setOrigin(pose.getOrigin() + quatRotate(pose.getRotation(), toBullet(offset)));
     }
     return pose;

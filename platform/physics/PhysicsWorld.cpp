@@ -17,7 +17,9 @@
 
 namespace physics {
 
-PhysicsWorld::State::State(engine::Engine& e) : engine(e) {}
+PhysicsWorld::State::State(engine::Engine& e) : engine(e) {
+    engine.transformChanges().listen();
+}
 
 Rigidbody* PhysicsWorld::State::ownerOf(const BoxCollider& collider) const {
     for (const engine::SceneObject* o = &collider.object(); o; o = o->parent()) {
@@ -27,19 +29,16 @@ Rigidbody* PhysicsWorld::State::ownerOf(const BoxCollider& collider) const {
     return nullptr;
 }
 
-void PhysicsWorld::State::Own::remember() {
-    atAGlance = !object->parent() && !entry->isKinematic();
-    const engine::Transform& t = object->transform();
-    position = t.localPosition();
-    rotation = t.localRotation();
-    scale = t.localScale();
-}
-
 void PhysicsWorld::State::dropOwn(BoxCollider& collider) {
     CollisionEntry* own = collider.ownEntryIfAny();
     if (!own || !own->inWorld()) return;
     scene.remove(*own);
-    std::erase_if(standalone, [own](const Own& o) { return o.entry == own; });
+    std::erase(standalone, own);
+    std::erase(kinematicOwns, own);
+    auto it = standaloneByObject.find(&collider.object());
+    if (it == standaloneByObject.end()) return;
+    std::erase(it->second, own);
+    if (it->second.empty()) standaloneByObject.erase(it);
 }
 
 void PhysicsWorld::State::keepOwn(BoxCollider& collider, Rigidbody* owner) {
@@ -53,8 +52,9 @@ void PhysicsWorld::State::keepOwn(BoxCollider& collider, Rigidbody* owner) {
     own.rebuildShape();
     own.place();
     scene.add(own);
-    standalone.push_back({&own, &collider.object()});
-    standalone.back().remember();
+    standalone.push_back(&own);
+    standaloneByObject[&collider.object()].push_back(&own);
+    if (own.isKinematic()) kinematicOwns.push_back(&own);
 }
 
 void PhysicsWorld::State::resolve() {
@@ -163,10 +163,11 @@ void PhysicsWorld::State::prepare(double step, bool forStep) {
     preparedAt = now;
     if (dirty) resolve();
     for (Rigidbody* body : bodies) syncBody(*body, elapsed, step, forStep);
-    for (Own& own : standalone) {
-        if (own.unchanged()) continue;
-        syncOwn(*own.entry, elapsed, step, forStep);
-        own.remember();
+    collectOwnsToSync();
+    for (CollisionEntry* entry : toSync) {
+        const bool wasKinematic = entry->isKinematic();
+        syncOwn(*entry, elapsed, step, forStep);
+        if (!wasKinematic && entry->isKinematic()) kinematicOwns.push_back(entry);
     }
     // A collider that changed parent may now belong to another body.
     if (dirty) resolve();
@@ -177,13 +178,32 @@ void PhysicsWorld::State::prepare(double step, bool forStep) {
     }
     if (!ownsToRedo) return;
     ownsToRedo = false;
-    for (Own& own : standalone) {
-        CollisionEntry& entry = *own.entry;
-        if (!entry.shapeDirty && !entry.needsPlacement) continue;
-        if (entry.shapeDirty) entry.rebuildShape();
-        entry.place();
-        own.remember();
+    for (CollisionEntry* entry : standalone) {
+        if (!entry->shapeDirty && !entry->needsPlacement) continue;
+        if (entry->shapeDirty) entry->rebuildShape();
+        entry->place();
     }
+}
+
+void PhysicsWorld::State::collectBelow(const engine::SceneObject& object) {
+    auto it = standaloneByObject.find(&object);
+    if (it != standaloneByObject.end())
+        toSync.insert(toSync.end(), it->second.begin(), it->second.end());
+    for (const auto& child : object.children()) collectBelow(*child);
+}
+
+void PhysicsWorld::State::collectOwnsToSync() {
+    toSync.assign(kinematicOwns.begin(), kinematicOwns.end());
+    engine.transformChanges().drain([this](const engine::Transform& changed) {
+        // A changed ancestor brings this subtree in too.
+        for (const engine::Transform* t = changed.parent(); t; t = t->parent())
+            if (engine::TransformChanges::isNoted(*t)) return;
+        collectBelow(changed.object());
+    });
+    std::sort(toSync.begin(), toSync.end(), [](const CollisionEntry* a, const CollisionEntry* b) {
+        return a->serial() < b->serial();
+    });
+    toSync.erase(std::unique(toSync.begin(), toSync.end()), toSync.end());
 }
 
 void PhysicsWorld::State::writeBack() {

@@ -29,6 +29,11 @@ struct PhysicsWorld::State {
     void prepare(double step, bool forStep);
     void syncBody(Rigidbody& body, double elapsed, double step, bool forStep);
     void syncOwn(CollisionEntry& entry, double elapsed, double step, bool forStep);
+    /// The colliders' own entries that the transforms changed since the last look may have
+    /// moved, with the kinematic ones, in the order they joined.
+    void collectOwnsToSync();
+    /// Adds the own entries on `object` and below it to `toSync`.
+    void collectBelow(const engine::SceneObject& object);
     /// Follows a change of the entry's transform seen `elapsed` seconds of game time after the
     /// last look: a glide or a jump. True when the entry moved.
     bool follow(CollisionEntry& entry, bool glide, double elapsed, double step);
@@ -42,28 +47,17 @@ struct PhysicsWorld::State {
     std::vector<Rigidbody*> bodies;
     std::unordered_map<const engine::SceneObject*, Rigidbody*> bodyByObject;
     std::vector<BoxCollider*> colliders;
-    /// A collider's own entry in the world, with what lets a still one be passed over at a
-    /// glance: most colliders of a level never move, and every step looks at each of them.
-    struct Own {
-        CollisionEntry* entry;
-        const engine::SceneObject* object;
-        /// The object is a root and the entry neither moves by itself nor glides: the pose
-        /// below decides whether to look further.
-        bool atAGlance = false;
-        engine::Vec3 position{0, 0, 0};
-        engine::Quat rotation{1, 0, 0, 0};
-        engine::Vec3 scale{1, 1, 1};
-
-        bool unchanged() const {
-            if (!atAGlance || object->parent()) return false;
-            const engine::Transform& t = object->transform();
-            return t.localPosition() == position && t.localRotation() == rotation &&
-                   t.localScale() == scale;
-        }
-        void remember();
-    };
-    /// In the order they joined.
-    std::vector<Own> standalone;
+    /// Colliders' own entries in the world, in the order they joined (which is the order of
+    /// their serials).
+    std::vector<CollisionEntry*> standalone;
+    /// The same by object, to find those a changed transform moves.
+    std::unordered_map<const engine::SceneObject*, std::vector<CollisionEntry*>> standaloneByObject;
+    /// Those that are kinematic: each step looks at them, moved or not (a glide goes on, a
+    /// stop puts them to sleep). Most colliders never move, and a step looks at none of those
+    /// unless a transform at or above them changed.
+    std::vector<CollisionEntry*> kinematicOwns;
+    /// Scratch for prepare: the entries to look at this time.
+    std::vector<CollisionEntry*> toSync;
     /// Game time of the last prepare (seconds).
     double preparedAt = 0.0;
     /// Membership changed since the last resolve.

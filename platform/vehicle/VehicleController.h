@@ -72,6 +72,9 @@ public:
     /// The chassis body (on the same object), or none.
     physics::Rigidbody* body() const;
     std::size_t wheelCount() const { return wheels_.size(); }
+    /// For benchmarks that replay a drive on Bullet alone: the Bullet vehicle once the car has
+    /// joined the world (its wheels' steering, engine force and brake), else none.
+    btRaycastVehicle* bulletVehicle() const { return vehicle_.get(); }
     Wheel* wheel(std::size_t index) const;
     /// The wheel's ray met the ground in the last world step.
     bool wheelOnGround(std::size_t index) const;

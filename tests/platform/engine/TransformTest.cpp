@@ -1,6 +1,10 @@
 // Transforms and rotations: local and world values through a parent chain, Euler angles in
-// degrees, looking at a point, moving and turning along own or world axes, and re-parenting.
+// degrees, looking at a point, moving and turning along own or world axes, re-parenting, and the
+// engine's list of the transforms that changed.
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +210,85 @@ TEST_F(Transform, SetParentKeepsTheWorldPoseUnlessAskedNotTo) {
     EXPECT_TRUE(near(t.localPosition(), {1, 2, 3}));
     EXPECT_TRUE(near(t.position(), {16, 4, -2}));
     EXPECT_TRUE(near(t.eulerAngles(), {0, 135, 0}, kDegreeTolerance));
+}
+
+TEST_F(Transform, TheWorldPoseInOneWalkIsBitForBitTheSameAsEachValue) {
+    engine::Transform& a = make("A", {1, 2, 3}, {10, 20, 30}, {1.5f, 2, 0.5f});
+    engine::Transform& b = make("B", {-4, 0.25f, 7}, {33, -71, 12}, {0.3f, 3, 1}, &a.object());
+    engine::Transform& c = make("C", {0.1f, 0.2f, 0.3f}, {-5, 95, 170}, {2, 2, 2}, &b.object());
+    for (const engine::Transform* t : {&a, &b, &c}) {
+        const engine::Transform::WorldPose pose = t->worldPose();
+        EXPECT_EQ(pose.position, t->position()) << t->object().name();
+        EXPECT_EQ(pose.rotation, t->rotation()) << t->object().name();
+        EXPECT_EQ(pose.lossyScale, t->lossyScale()) << t->object().name();
+    }
+}
+
+/// The names of the objects the engine listed as changed since the last drain, in order.
+std::vector<std::string> drainChanges(engine::Engine& engine) {
+    std::vector<std::string> names;
+    engine.transformChanges().drain(
+        [&](const engine::Transform& t) { names.push_back(t.object().name()); });
+    return names;
+}
+
+TEST_F(Transform, ChangesAreListedOnceEachUntilDrained) {
+    engine::Transform& parent = make("P", {10, 0, 0}, {0, 0, 0});
+    engine::Transform& t = make("T", {1, 2, 3}, {0, 45, 0});
+    engine::Transform& other = make("U", {0, 0, 0}, {0, 0, 0});
+    // Nothing is kept before someone listens.
+    t.setLocalPosition({4, 5, 6});
+    EXPECT_TRUE(drainChanges(engine_).empty());
+    engine_.transformChanges().listen();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"writing the values it has is no change",
+         [&] {
+             t.setLocalPosition(t.localPosition());
+             t.setLocalRotation(t.localRotation());
+             t.setLocalScale(t.localScale());
+             t.setLocalEulerAngles({0, 45, 0});
+         },
+         {}},
+        {"each change of pose, rotation or scale; a transform once however often it changes",
+         [&] {
+             t.setLocalPosition({7, 0, 0});
+             other.setLocalScale({2, 2, 2});
+             t.setLocalRotation(engine::Quat{0, 0, 1, 0});
+             t.setLocalEulerAngles({0, 90, 0});
+         },
+         {"T", "U"}},
+        {"a new parent without keeping the world pose writes nothing, yet is a change",
+         [&] { t.object().setParent(&parent.object(), false); },
+         {"T"}},
+        {"a change and its undoing before anyone looks is listed all the same",
+         [&] {
+             parent.setLocalPosition({11, 0, 0});
+             parent.setLocalPosition({10, 0, 0});
+         },
+         {"P"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(drainChanges(engine_), c.listed) << c.what;
+    }
+}
+
+TEST_F(Transform, AListedTransformThatGoesAwayIsDroppedFromTheList) {
+    engine_.transformChanges().listen();
+    engine::Transform& gone = make("Gone", {0, 0, 0}, {0, 0, 0});
+    engine::Transform& kept = make("Kept", {0, 0, 0}, {0, 0, 0});
+    drainChanges(engine_);
+    gone.setLocalPosition({1, 0, 0});
+    kept.setLocalPosition({1, 0, 0});
+    engine_.destroy(gone.object());
+    frames(1);  // frees what was destroyed
+    EXPECT_EQ(drainChanges(engine_), std::vector<std::string>{"Kept"});
 }
 
 }  // namespace
