@@ -7,6 +7,7 @@
 #include "AudioBackend.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace audio {
 
@@ -14,8 +15,9 @@ namespace audio {
 ///
 /// Each clip is converted once to the device's format and kept while the clip lives; each voice
 /// plays on a channel of its own (more channels are allocated when all are busy); the listener
-/// volume is the mixer's master volume; a voice's distance scales its channel volume. The mixer
-/// is process-wide: keep one backend at a time.
+/// volume is the mixer's master volume; a voice's distance scales its channel volume. A streamed
+/// clip (music) is decoded from its file as it plays, on the mixer's one music stream: a second
+/// one started takes the stream over. The mixer is process-wide: keep one backend at a time.
 class MixerAudioBackend : public AudioBackend {
 public:
     /// Opens the device (44.1 kHz stereo); throws std::runtime_error with SDL's reason when
@@ -36,6 +38,8 @@ public:
     /// another voice, or when the voice was stopped or never heard.
     int channelOf(VoiceId voice) const;
     int channelCount() const { return static_cast<int>(channels_.size()); }
+    /// The voice heard on the music stream; 0 when none.
+    VoiceId musicVoice() const { return musicVoice_; }
 
     /// How loud a sound `distance` world units from the listener is heard, 0..1: full up to
     /// `minDistance`, then falling in a straight line to silent at `maxDistance`. A distance
@@ -47,11 +51,16 @@ private:
         void operator()(Mix_Chunk* chunk) const;
     };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+    struct MusicDeleter {
+        void operator()(_Mix_Music* music) const;
+    };
+    using MusicPtr = std::unique_ptr<_Mix_Music, MusicDeleter>;
 
-    struct CachedChunk {
+    /// What a clip was converted to; none when the file could not be (not tried again).
+    template <class Converted>
+    struct Cached {
         std::weak_ptr<const AudioClip> clip;
-        /// None when the file could not be converted (not tried again).
-        ChunkPtr chunk;
+        Converted converted;
     };
 
     /// What the backend last told a channel; `voice` 0 when no voice owns it.
@@ -61,6 +70,11 @@ private:
     };
 
     Mix_Chunk* chunkFor(const AudioClip& clip);
+    _Mix_Music* musicFor(const AudioClip& clip);
+    void startMusic(VoiceId voice, const AudioClip& clip, const VoiceSettings& settings);
+    /// Sets the music stream's volume: its voice's volume and distance, and the listener's
+    /// (the master volume leaves music alone).
+    void applyMusicVolume();
     /// Frees the chunks of clips that died; the mixer halts the channels that play them.
     void dropDeadClips();
     /// A channel the mixer is not playing, allocating more when every one is busy.
@@ -69,7 +83,11 @@ private:
     /// Sets the channel's mixer volume from its voice's volume and distance.
     void applyVolume(int channel);
 
-    std::unordered_map<const AudioClip*, CachedChunk> chunks_;
+    std::unordered_map<const AudioClip*, Cached<ChunkPtr>> chunks_;
+    std::unordered_map<const AudioClip*, Cached<MusicPtr>> music_;
+    VoiceId musicVoice_ = 0;
+    VoiceSettings musicSettings_;
+    float listenerVolume_ = 1.0f;
     /// Indexed by mixer channel.
     std::vector<Channel> channels_;
 };
