@@ -7,6 +7,7 @@ every tone is a whole number of cycles a pass and noise is filtered around the l
 import numpy as np
 
 import synth
+import targets
 from synth import Noise, midi_hz, samples
 
 noise = Noise(7)
@@ -125,11 +126,12 @@ ONE_SHOTS = {
 
 def engine_layer(firing, roughness, cutoff, length=0.5):
     """A running engine at one speed: a burst of exhaust for every firing, its resonance and
-    edge rising with the revs. `firing` is a whole number of hertz times 1/length."""
-    n = samples(length)
+    edge rising with the revs, over the crankshaft's hum at half the firing rate. The pass
+    holds an even number of whole firings, so every part of it repeats without a seam."""
     cycle = samples(1.0 / firing)
-    cycles = n // cycle
+    cycles = samples(length) // cycle // 2 * 2
     n = cycles * cycle
+    firing = synth.RATE / cycle
     pulse = np.zeros(n)
     t = synth.seconds(cycle)
     shot = np.sin(2 * np.pi * firing * 2.0 * t) * np.exp(-t * firing * 5.0)
@@ -137,8 +139,8 @@ def engine_layer(firing, roughness, cutoff, length=0.5):
         pulse[i * cycle:(i + 1) * cycle] += shot * (1.0 + roughness * noise.uniform(-1, 1))
     rumble = synth.circular_lowpass(noise.white(n), firing * 3.0) * roughness
     body = synth.circular_lowpass(pulse + rumble, cutoff)
-    tone = synth.osc("sine", firing / 2.0, n) * 0.4
-    return body + tone
+    hum = np.sin(np.pi * np.arange(n) / cycle) * 0.4
+    return body + hum
 
 
 def burble(length=1.0):
@@ -199,6 +201,9 @@ LOOPS = {
     "wind": wind,
     "scrape": scrape,
 }
+
+
+assert tuple(LOOPS) == targets.LOOPS, "targets.LOOPS names the loops check_mix checks"
 
 
 def one_shot(name, peak_db):

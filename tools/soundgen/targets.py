@@ -8,3 +8,6 @@ EFFECT_PEAK_DB = -3.0
 LOOP_PEAK_DB = -6.0
 # No file may peak above this.
 CEILING_DB = -1.0
+# The loops the game repeats (besides the music): their end must run into their start.
+LOOPS = ("engine_idle", "engine_low", "engine_mid", "engine_high", "engine_top", "engine_burble",
+         "engine_reverse", "tyre_squeal", "wind", "scrape")
