@@ -20,8 +20,9 @@ SOUNDS = Path(__file__).resolve().parents[2] / "content" / "sounds"
 RATE = 44100
 # A sample this close to full scale counts as clipped.
 CLIP_DB = -0.01
-# The join of a loop may jump at most this many times the largest step of the music around it.
-SEAM_FACTOR = 2.0
+# The join of a loop may step at most this many times as far as all but the largest 1 % of the
+# steps around it (a cut loop steps about three times as far).
+SEAM_FACTOR = 1.5
 
 
 def probe(path):
@@ -48,15 +49,16 @@ def loudness(path):
 
 
 def seam(path, channels):
-    """The jump across the loop's join against the largest one in the half second either side."""
+    """The step across the loop's join, and the 99th percentile of the steps in the half second
+    either side."""
     raw = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-f", "s16le", "-"],
                          capture_output=True, check=True).stdout
     pcm = array.array("h", raw)
     window = RATE // 2 * channels
     around = pcm[-window:] + pcm[:window]
-    steps = max(abs(around[i + channels] - around[i]) for i in range(len(around) - channels))
+    steps = sorted(abs(around[i + channels] - around[i]) for i in range(len(around) - channels))
     join = max(abs(pcm[c] - pcm[len(pcm) - channels + c]) for c in range(channels))
-    return join, steps
+    return join, steps[len(steps) * 99 // 100]
 
 
 def check(path):
@@ -80,7 +82,7 @@ def check(path):
     if music or path.stem in LOOPS:
         join, steps = seam(path, channels)
         if join > SEAM_FACTOR * steps:
-            problems.append(f"jumps by {join} at the loop's join (steps around it: {steps})")
+            problems.append(f"steps by {join} at the loop's join (around it: {steps})")
     line = (f"{path.name:22} {duration:7.2f} s  {rate} Hz x{channels}  {integrated:6.1f} LUFS  "
             f"peak {peak:6.1f} dBFS  true peak {true_peak:6.1f} dBTP")
     return line, problems

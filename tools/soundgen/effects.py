@@ -4,6 +4,8 @@ One-shots have an attack, a decay and a short room tail; loops (the engine acros
 range, off-throttle burble, reverse whine, tyre squeal, wind, scrape) repeat without a seam:
 every tone is a whole number of cycles a pass and noise is filtered around the loop.
 """
+import zlib
+
 import numpy as np
 
 import synth
@@ -206,11 +208,19 @@ LOOPS = {
 assert tuple(LOOPS) == targets.LOOPS, "targets.LOOPS names the loops check_mix checks"
 
 
+def reseed(name):
+    """Each sound draws its own noise, so making some of them alone writes the same files."""
+    global noise
+    noise = Noise(zlib.crc32(name.encode()))
+
+
 def one_shot(name, peak_db):
+    reseed(name)
     x = with_room(ONE_SHOTS[name]())
     return x * 10.0 ** (peak_db / 20.0) / np.max(np.abs(x))
 
 
 def loop(name, peak_db):
+    reseed(name)
     x = LOOPS[name]()
     return x * 10.0 ** (peak_db / 20.0) / np.max(np.abs(x))
