@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,8 @@ constexpr int kOutputChannels = 2;
 /// Frames per mixing pass: about 23 ms of latency at 44.1 kHz.
 constexpr int kChunkFrames = 1024;
 constexpr int kInitialChannels = 16;
+/// Share of a full pan a sound to one side gets: the far ear still hears it.
+constexpr float kWidestPan = 0.8f;
 
 float unit(float volume) {
     return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
@@ -74,8 +77,9 @@ void MixerAudioBackend::start(VoiceId voice, const AudioClip& clip, const VoiceS
     const int channel = freeChannel();
     if (channel < 0) return;
     channels_[static_cast<std::size_t>(channel)] = Channel{voice, settings};
-    // The volume first, so the first samples are not heard at the channel's old one.
+    // The volume and pan first, so the first samples are not heard at the channel's old ones.
     applyVolume(channel);
+    applyPan(channel);
     if (Mix_PlayChannel(channel, chunk, settings.loop ? -1 : 0) < 0) {
         engine::log("cannot play sound " + clip.path() + ": " + Mix_GetError());
         channels_[static_cast<std::size_t>(channel)].voice = 0;
@@ -131,6 +135,13 @@ void MixerAudioBackend::setDistance(VoiceId voice, float distance) {
     applyVolume(static_cast<int>(channel - channels_.data()));
 }
 
+void MixerAudioBackend::setPan(VoiceId voice, float pan) {
+    Channel* channel = find(voice);
+    if (!channel) return;
+    channel->settings.pan = pan;
+    applyPan(static_cast<int>(channel - channels_.data()));
+}
+
 void MixerAudioBackend::setListenerVolume(float volume) {
     listenerVolume_ = volume;
     Mix_MasterVolume(mixerVolume(volume));
@@ -150,6 +161,16 @@ float MixerAudioBackend::attenuation(float distance, float minDistance, float ma
     if (!(distance > minDistance)) return 1.0f;
     if (!(distance < maxDistance)) return 0.0f;
     return 1.0f - (distance - minDistance) / (maxDistance - minDistance);
+}
+
+MixerAudioBackend::Gains MixerAudioBackend::panGains(float pan) {
+    // Negated test: not a number counts as ahead.
+    const float p = !(std::abs(pan) <= 1.0f) ? (pan > 0.0f ? 1.0f : pan < 0.0f ? -1.0f : 0.0f)
+                                             : pan;
+    // Constant power over the narrower arc, raised so that ahead is heard in full.
+    const float angle = (p * kWidestPan + 1.0f) * std::numbers::pi_v<float> / 4.0f;
+    return {std::min(1.0f, std::numbers::sqrt2_v<float> * std::cos(angle)),
+            std::min(1.0f, std::numbers::sqrt2_v<float> * std::sin(angle))};
 }
 
 Mix_Chunk* MixerAudioBackend::chunkFor(const AudioClip& clip) {
@@ -202,6 +223,13 @@ void MixerAudioBackend::applyVolume(int channel) {
     const VoiceSettings& s = channels_[static_cast<std::size_t>(channel)].settings;
     Mix_Volume(channel,
                mixerVolume(s.volume * attenuation(s.distance, s.minDistance, s.maxDistance)));
+}
+
+void MixerAudioBackend::applyPan(int channel) {
+    const Gains gains = panGains(channels_[static_cast<std::size_t>(channel)].settings.pan);
+    // Full on both sides takes the mixer's panning effect off the channel.
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(gains.left * 255.0f)),
+                   static_cast<Uint8>(std::lround(gains.right * 255.0f)));
 }
 
 void MixerAudioBackend::applyMusicVolume() {

@@ -32,6 +32,8 @@ public:
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     void setDistance(VoiceId voice, float distance) override;
+    /// Pans the voice's channel; music is not placed in the world and is not panned.
+    void setPan(VoiceId voice, float pan) override;
     void setListenerVolume(float volume) override;
 
     /// The mixer channel that plays or last played the voice; -1 once the channel went to
@@ -45,6 +47,14 @@ public:
     /// `minDistance`, then falling in a straight line to silent at `maxDistance`. A distance
     /// that is not a number counts as at the listener.
     static float attenuation(float distance, float minDistance, float maxDistance);
+    /// The left and right gains, 0..1, of a sound at `pan` (-1 left .. 1 right): both full
+    /// ahead, and a sound to one side still faintly heard in the other ear, as a head hears it.
+    /// Out of range or not a number counts as the nearest side or ahead.
+    struct Gains {
+        float left = 1.0f;
+        float right = 1.0f;
+    };
+    static Gains panGains(float pan);
 
 private:
     struct ChunkDeleter {
@@ -82,6 +92,7 @@ private:
     Channel* find(VoiceId voice);
     /// Sets the channel's mixer volume from its voice's volume and distance.
     void applyVolume(int channel);
+    void applyPan(int channel);
 
     std::unordered_map<const AudioClip*, Cached<ChunkPtr>> chunks_;
     std::unordered_map<const AudioClip*, Cached<MusicPtr>> music_;

@@ -114,6 +114,23 @@ TEST(MixerAttenuation, FallsInAStraightLineFromTheMinimumToTheMaximumDistance) {
             << c.distance << " in " << c.min << ".." << c.max;
 }
 
+TEST(MixerPan, AheadIsFullInBothEarsAndASideStillReachesTheOther) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto ahead = MixerAudioBackend::panGains(0.0f);
+    EXPECT_FLOAT_EQ(ahead.left, 1.0f);
+    EXPECT_FLOAT_EQ(ahead.right, 1.0f);
+    const auto right = MixerAudioBackend::panGains(1.0f);
+    EXPECT_FLOAT_EQ(right.right, 1.0f);
+    EXPECT_GT(right.left, 0.1f);
+    EXPECT_LT(right.left, 0.5f);
+    const auto left = MixerAudioBackend::panGains(-1.0f);
+    EXPECT_FLOAT_EQ(left.left, right.right);  // mirrored
+    EXPECT_FLOAT_EQ(left.right, right.left);
+    EXPECT_LT(MixerAudioBackend::panGains(0.5f).left, 1.0f);
+    EXPECT_FLOAT_EQ(MixerAudioBackend::panGains(7.0f).left, right.left);
+    EXPECT_FLOAT_EQ(MixerAudioBackend::panGains(nan).left, 1.0f);
+}
+
 TEST_F(MixerBackend, OverlappingVoicesPlayOnTheirOwnChannelsWithTheirOwnVolumes) {
     const auto tone = clip("long", 10.0);
     VoiceSettings placed = at(0.5f);
