@@ -50,22 +50,26 @@ def music(name):
 
 # The theme of each world, world 1 first; a level scene plays the chosen level's.
 WORLD_THEMES = [music(f"music_{w.key}") for w in WORLDS]
+# The music sources' volume: the files are made at -20 LUFS, and 0.7 keeps the themes under the
+# effects and the sum of both below full scale.
+MUSIC_VOLUME = 0.7
 
 
 def sound_manager(menu_music):
     """The scene's sound manager with its three sources. `menu_music`: the main source loops
     the menu music from the start, and the driving music only stands ready (the menu);
     otherwise the main source waits for one-shots and the theme of the chosen level's world
-    plays (a level). The music files are made to sit under the effects at full volume."""
+    plays (a level)."""
     if menu_music:
         main = {"type": "AudioSource", "clip": music("menu_music"), "loop": True,
-                "playOnStart": True}
+                "volume": MUSIC_VOLUME, "playOnStart": True}
         play_area = {"type": "AudioSource", "clip": WORLD_THEMES[0], "loop": True,
-                     "playOnStart": False}
+                     "volume": MUSIC_VOLUME, "playOnStart": False}
         world_music = []
     else:
         main = {"type": "AudioSource", "playOnStart": False}
-        play_area = {"type": "AudioSource", "clip": WORLD_THEMES[0], "loop": True}
+        play_area = {"type": "AudioSource", "clip": WORLD_THEMES[0], "loop": True,
+                     "volume": MUSIC_VOLUME}
         world_music = [{"type": "WorldMusic", "source": "SoundManager/PlayArea",
                         "themes": WORLD_THEMES}]
     return {

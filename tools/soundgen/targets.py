@@ -3,8 +3,9 @@
 MUSIC_LUFS = -20.0
 # How far a music file may stray from it.
 MUSIC_TOLERANCE_LU = 1.5
-# Sample peak of the one-shot effects and of the loops the game fades in and out.
-EFFECT_PEAK_DB = -3.0
+# Sample peak of the one-shot effects and of the loops the game fades in and out: low enough
+# that an effect over the music (its sources at scenekit.MUSIC_VOLUME) does not clip the mix.
+EFFECT_PEAK_DB = -5.0
 LOOP_PEAK_DB = -6.0
 # No file may peak above this.
 CEILING_DB = -1.0
