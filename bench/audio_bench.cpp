@@ -16,19 +16,21 @@ namespace {
 const std::filesystem::path kSounds = std::filesystem::path(STUNTCAR_CONTENT_DIR) / "sounds";
 const std::filesystem::path kTheme = kSounds / "music_city.ogg";
 
-std::vector<std::filesystem::path> soundFiles() {
+/// The effects (.wav) or the music (.ogg).
+std::vector<std::filesystem::path> soundFiles(const char* extension) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(kSounds)) files.push_back(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(kSounds))
+        if (entry.path().extension() == extension) files.push_back(entry);
     return files;
 }
 
 void BM_LoadEverySoundsHeaders(benchmark::State& state) {
-    const auto files = soundFiles();
+    const auto files = soundFiles(state.range(0) == 0 ? ".wav" : ".ogg");
     for (auto _ : state)
         for (const auto& file : files) benchmark::DoNotOptimize(audio::AudioClip::load(file));
     state.counters["files"] = static_cast<double>(files.size());
 }
-BENCHMARK(BM_LoadEverySoundsHeaders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEverySoundsHeaders)->ArgName("music")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenThemeAsStream(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -21,8 +21,10 @@ engine::AssetError badSound(const std::filesystem::path& file, const std::string
     return engine::AssetError("sound " + file.string() + " " + why);
 }
 
-std::uint32_t littleEndian32(const std::uint8_t* b) {
-    return b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<std::uint32_t>(b[3]) << 24u);
+std::uint32_t littleEndian32(const std::uint8_t* bytes) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8u) | bytes[i];
+    return value;
 }
 
 /// Walks the RIFF chunks for the format and the size of the samples, without reading them.
