@@ -58,7 +58,7 @@ constexpr float kSlideSpeed = 1.0f;
 constexpr float kFallingSpeed = 2.0f;
 constexpr float kScrapeFullSpeed = 10.0f;
 /// Falling speeds, m/s, at which a touch-down is first heard and is heard in full.
-constexpr float kSoftLanding = 2.0f;
+constexpr float kSoftLanding = 3.0f;
 constexpr float kHardLanding = 10.0f;
 constexpr float kSoftestThud = 0.2f;
 /// How quickly the surroundings' volumes follow, per second.

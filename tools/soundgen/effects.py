@@ -89,6 +89,16 @@ def crash():
     return mix(thud(0.6, 110.0), 1.5 * metal)
 
 
+def clunk():
+    """The suspension taking the car's weight: a short knock and a rattle of the springs (the
+    body's thud, graded by the landing's speed, is the engine sound's own)."""
+    n = samples(0.35)
+    knock = synth.lowpass(noise.white(n), 400.0) * synth.percussive(n, 0.03)
+    rattle = synth.bandpass(noise.white(n), 1800, 900) * synth.percussive(n, 0.05)
+    spring = synth.osc("sine", 140.0, n) * synth.percussive(n, 0.06)
+    return knock * 2.0 + rattle * 0.6 + spring * 0.5
+
+
 def with_room(x, wet=0.25):
     return synth.fade_edges(np.concatenate([x, np.zeros(len(ROOM) - 1)]) +
                             wet * synth.reverb_tail(x, ROOM), release=0.05)
@@ -121,7 +131,7 @@ ONE_SHOTS = {
     "intro3": lambda: bell(midi_hz(G5), 0.5, 0.5),
     "intro4": lambda: chord([C5, G5, C6, E6], 1.0),
     "crash_hit": crash,
-    "crash_land": lambda: thud(0.5, 80.0),
+    "crash_land": clunk,
     "land_thud": lambda: thud(0.45, 70.0),
 }
 

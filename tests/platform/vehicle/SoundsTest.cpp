@@ -1,5 +1,6 @@
 // The cars' own sounds: a crash clip for a hard hit, and the engine's layers following the
 // revs through the gears.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
+#include "audio/NullAudioBackend.h"
 #include "engine/Collision.h"
 #include "vehicle/EngineSound.h"
 
@@ -88,6 +90,32 @@ TEST_F(CarSounds, TheEngineLayersFollowTheRevsAsTheCarPicksUpSpeed) {
     EXPECT_GT(engineSound.revs(), 0.8f);
     EXPECT_GT(layers[2]->volume(), layers[0]->volume());
     EXPECT_GT(wind->volume(), 0.0f);
+}
+
+TEST_F(CarSounds, TouchingDownThudsLouderTheFasterTheCarCameDown) {
+    vehicle::VehicleController& car = carOnGround();
+    car.object().setActive(false);
+    auto& engineSound = car.object().addComponent<vehicle::EngineSound>();
+    engineSound.landClip = clip("beep_250ms");
+    car.object().setActive(true);
+    auto& backend = dynamic_cast<audio::NullAudioBackend&>(
+        engine_.service<audio::Audio>().backend());
+    const auto thudAfterDrop = [&](float height) {
+        const std::size_t before = backend.plays().size();
+        car.transform().setPosition({0, 0.6f + height, 0});
+        seconds(4.0);  // down, and settled again after the bounces
+        EXPECT_TRUE(allWheelsOnGround(car)) << height;
+        float heard = 0.0f;
+        for (std::size_t i = before; i < backend.plays().size(); ++i)
+            if (backend.plays()[i].clip == "audio/beep_250ms.wav")
+                heard = std::max(heard, backend.plays()[i].settings.volume);
+        return heard;
+    };
+    const float hop = thudAfterDrop(0.2f), drop = thudAfterDrop(1.5f), fall = thudAfterDrop(6.0f);
+    EXPECT_FLOAT_EQ(hop, 0.0f);  // the suspension takes it
+    EXPECT_GT(drop, 0.0f);
+    EXPECT_GT(fall, drop);
+    EXPECT_FLOAT_EQ(fall, engineSound.volume);
 }
 
 TEST(EngineRevs, ClimbInEachGearAndDropAtTheChangeUp) {
