@@ -92,6 +92,36 @@ TEST_F(CarSounds, TheEngineLayersFollowTheRevsAsTheCarPicksUpSpeed) {
     EXPECT_GT(wind->volume(), 0.0f);
 }
 
+TEST_F(CarSounds, LiftingOffBurblesAndReversingWhines) {
+    vehicle::VehicleController& car = carOnGround();
+    car.object().setActive(false);
+    auto& engineSound = car.object().addComponent<vehicle::EngineSound>();
+    engineSound.layers = {clip("tone_1s")};
+    engineSound.burbleClip = clip("loop_1s");
+    engineSound.reverseClip = clip("beep_250ms");
+    engineSound.fullRevSpeed = 30.0f;
+    car.object().setActive(true);
+    vehicles().setPlayer(&car);
+    const auto volume = [&](const char* name) {
+        return car.object().find(name)->getComponent<audio::AudioSource>()->volume();
+    };
+    vehicles().drive(1, 0, 0);
+    seconds(2);
+    EXPECT_FLOAT_EQ(volume("Engine Burble"), 0.0f);  // on the gas
+    vehicles().drive(0, 0, 0);
+    steps(2);
+    const float justLifted = volume("Engine Burble");
+    EXPECT_GT(justLifted, 0.0f);
+    seconds(1.5);
+    EXPECT_FLOAT_EQ(volume("Engine Burble"), 0.0f);  // died away
+
+    EXPECT_FLOAT_EQ(volume("Engine Reverse"), 0.0f);
+    vehicles().drive(0, 1, 0);  // brakes to a stop, then drives backwards
+    seconds(5);
+    ASSERT_LT(speed(car), -2.0f);
+    EXPECT_GT(volume("Engine Reverse"), 0.0f);
+}
+
 TEST_F(CarSounds, TouchingDownThudsLouderTheFasterTheCarCameDown) {
     vehicle::VehicleController& car = carOnGround();
     car.object().setActive(false);
