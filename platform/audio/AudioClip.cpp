@@ -1,5 +1,6 @@
 #include "AudioClip.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include <ogg/ogg.h>
-#include <vorbis/vorbisfile.h>
+#include <vorbis/codec.h>
 
 namespace audio {
 
@@ -16,6 +17,8 @@ namespace {
 
 /// The longest an Ogg page can be: the last one lies within this many bytes of the end.
 constexpr std::streamoff kLargestOggPage = 65307;
+/// The first page of a Vorbis stream holds its identification header alone (58 bytes).
+constexpr std::streamoff kFirstOggPage = 4096;
 
 engine::AssetError badSound(const std::filesystem::path& file, const std::string& why) {
     return engine::AssetError("sound " + file.string() + " " + why);
@@ -56,38 +59,74 @@ double wavLength(const std::filesystem::path& file) {
     throw badSound(file, "has no samples");
 }
 
-/// An Ogg stream that was written to the end finishes with a page flagged as its last.
-bool endsWithLastPage(const std::filesystem::path& file) {
+/// Up to `most` bytes of the file from its start or its end.
+std::vector<char> readEnd(const std::filesystem::path& file, bool fromStart, std::streamoff most) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     const std::streamoff size = in.tellg();
-    const std::streamoff from = size > kLargestOggPage ? size - kLargestOggPage : 0;
-    std::vector<char> tail(static_cast<std::size_t>(size - from));
-    in.seekg(from);
-    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return false;
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(tail.size()));
-    std::memcpy(buffer, tail.data(), tail.size());
-    ogg_sync_wrote(&sync, static_cast<long>(tail.size()));
-    bool last = false;
-    ogg_page page;
-    // A value other than 1 is a skipped stretch before a page or the end of the data.
-    for (int got; (got = ogg_sync_pageout(&sync, &page)) != 0;)
-        if (got == 1) last = ogg_page_eos(&page) != 0;
-    ogg_sync_clear(&sync);
-    return last;
+    const std::streamoff count = std::min(size, most);
+    std::vector<char> bytes(static_cast<std::size_t>(count));
+    in.seekg(fromStart ? 0 : size - count);
+    if (!in.read(bytes.data(), count)) bytes.clear();
+    return bytes;
 }
 
+/// The whole Ogg pages in `bytes`, in order, each handed to `visit`.
+template <class Visit>
+void forEachPage(const std::vector<char>& bytes, Visit visit) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    ogg_page page;
+    // A value other than 1 is a skipped stretch before a page, or the end of the data.
+    for (int got; (got = ogg_sync_pageout(&sync, &page)) != 0;)
+        if (got == 1 && !visit(page)) break;
+    ogg_sync_clear(&sync);
+}
+
+/// The sample rate from the Vorbis identification header, the first page's only packet; 0 when
+/// the stream is not Vorbis.
+long vorbisRate(const std::vector<char>& head) {
+    long rate = 0;
+    forEachPage(head, [&rate](ogg_page& page) {
+        ogg_stream_state stream;
+        ogg_stream_init(&stream, ogg_page_serialno(&page));
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        vorbis_info info;
+        vorbis_comment comment;
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+        if (ogg_stream_packetout(&stream, &packet) == 1 &&
+            vorbis_synthesis_headerin(&info, &comment, &packet) == 0)
+            rate = info.rate;
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&stream);
+        return false;
+    });
+    return rate;
+}
+
+/// Frames in the stream: the last page's position. -1 when the stream does not end with the
+/// page flagged as its last, as one written to the end does.
+ogg_int64_t vorbisFrames(const std::vector<char>& tail) {
+    ogg_int64_t frames = -1;
+    forEachPage(tail, [&frames](ogg_page& page) {
+        frames = ogg_page_eos(&page) ? ogg_page_granulepos(&page) : -1;
+        return true;
+    });
+    return frames;
+}
+
+/// Reads the identification header and the last page only: the codebooks are read when the
+/// music starts playing.
 double oggLength(const std::filesystem::path& file) {
-    OggVorbis_File vorbis;
-    if (ov_fopen(file.string().c_str(), &vorbis) != 0)
-        throw badSound(file, "is not an Ogg Vorbis file");
-    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
-    const vorbis_info* info = ov_info(&vorbis, -1);
-    const long rate = info ? info->rate : 0;
-    ov_clear(&vorbis);
-    if (frames < 0 || rate <= 0) throw badSound(file, "has no length or sample rate");
-    if (!endsWithLastPage(file)) throw badSound(file, "is cut short");
+    const long rate = vorbisRate(readEnd(file, true, kFirstOggPage));
+    if (rate <= 0) throw badSound(file, "is not an Ogg Vorbis file");
+    const ogg_int64_t frames = vorbisFrames(readEnd(file, false, kLargestOggPage));
+    if (frames < 0) throw badSound(file, "is cut short");
     return static_cast<double>(frames) / static_cast<double>(rate);
 }
 
