@@ -1,6 +1,6 @@
 // What the game's sounds cost: reading every clip's headers as a scene load does, opening a
-// world theme as the stream it plays from, and decoding it whole (the memory a chunk would
-// hold). Run with SDL_AUDIODRIVER=dummy on a machine without a sound card.
+// world theme as the stream it plays from, decoding it whole (the memory a chunk would hold),
+// and converting an effect for the device when it first plays. Run with SDL_AUDIODRIVER=dummy on a machine without a sound card.
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -55,5 +55,17 @@ void BM_DecodeThemeWhole(benchmark::State& state) {
     state.counters["MiB held"] = bytes / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DecodeThemeWhole)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertAnEffectOnFirstPlay(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    audio::MixerAudioBackend device;
+    const auto coin = kSounds / "coin.wav";
+    for (auto _ : state) {
+        Mix_Chunk* chunk = Mix_LoadWAV(coin.c_str());
+        benchmark::DoNotOptimize(chunk);
+        Mix_FreeChunk(chunk);
+    }
+}
+BENCHMARK(BM_ConvertAnEffectOnFirstPlay)->Unit(benchmark::kMillisecond);
 
 }  // namespace

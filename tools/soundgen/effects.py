@@ -224,9 +224,15 @@ def reseed(name):
     noise = Noise(zlib.crc32(name.encode()))
 
 
+def trim_tail(x, floor_db=-60.0):
+    """Drops the end once the sound has died below `floor_db` of its peak for good."""
+    loud = np.nonzero(np.abs(x) > np.max(np.abs(x)) * 10.0 ** (floor_db / 20.0))[0]
+    return synth.fade_edges(x[:loud[-1] + 1], release=0.03)
+
+
 def one_shot(name, peak_db):
     reseed(name)
-    x = with_room(ONE_SHOTS[name]())
+    x = trim_tail(with_room(ONE_SHOTS[name]()))
     return x * 10.0 ** (peak_db / 20.0) / np.max(np.abs(x))
 
 
