@@ -181,10 +181,11 @@ def write_ogg(path, x, quality, serial):
 
 def integrated_loudness(x):
     """EBU R128 integrated loudness (LUFS) as ffmpeg measures it."""
+    # Measured below full scale, so a loud mix is not clipped on the way to the meter.
+    scale = max(1.0, np.max(np.abs(x)))
     with tempfile.TemporaryDirectory() as tmp:
         source = Path(tmp) / "measure.wav"
-        write_wav(source, x / max(1.0, np.max(np.abs(x))))
-        scale = max(1.0, np.max(np.abs(x)))
+        write_wav(source, x / scale)
         result = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", str(source),
                                  "-af", "ebur128", "-f", "null", "-"],
                                 capture_output=True, text=True, check=True)
