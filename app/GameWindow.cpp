@@ -67,11 +67,13 @@ void useSpeakers(engine::Engine& engine) {
     }
 }
 
-/// Sounds are heard from the drawing camera.
+/// Sounds are heard from the drawing camera, and panned across its view.
 void placeListener(engine::Engine& engine) {
     render::Camera* camera = engine.service<render::Cameras>().drawing();
-    engine.service<audio::Audio>().setListenerPosition(
-        camera ? std::optional(camera->transform().position()) : std::nullopt);
+    auto& audio = engine.service<audio::Audio>();
+    audio.setListenerPosition(camera ? std::optional(camera->transform().position())
+                                     : std::nullopt);
+    if (camera) audio.setListenerRight(camera->transform().right());
 }
 
 /// Waits out the rest of the frame the frame cap allows.

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/audio/SoundManager.h"
+#include "game/audio/WorldMusic.h"
 #include "game/cameras/CameraMovementHandler.h"
 #include "game/cameras/CamerasModule.h"
 #include "game/cameras/LC_Cam.h"
@@ -58,6 +59,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
         .operation("PlayCheckpointSound", &SoundManager::PlayCheckpointSound)
         .operation("PlayCoinCounterSound", &SoundManager::PlayCoinCounterSound)
         .operation("PlayLoadingSound", &SoundManager::PlayLoadingSound);
+    registry.add<WorldMusic>("WorldMusic");
     registry.add<lvlSelection>("lvlSelection")
         .operation("CheckSounds", &lvlSelection::CheckSounds)
         .operation("SoundOnOff", &lvlSelection::SoundOnOff)

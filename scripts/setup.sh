@@ -14,6 +14,11 @@ packages=(
   libbullet-dev libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-wqy-microhei libsdl2-mixer-dev
   # car models (binary glTF), read with our own picture decoders
   libtinygltf-dev
+  # reading the music files' headers; measuring the mix (tools/soundgen/check_mix.py)
+  libvorbis-dev libogg-dev ffmpeg
+  # making the sounds (tools/soundgen/make_sounds.py; it also runs oggenc, from vorbis-tools,
+  # which only that tool needs: the sounds are checked in)
+  python3-numpy
   # store, downloads, feed, loopback server for tests
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev
   # pictures: decoders made for hostile input (the tests make pictures with them and zlib);

@@ -2,6 +2,11 @@
 
 Imported by tools/levelscene and tools/menuscene; not run on its own.
 """
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "levelgen"))
+from worlds import WORLDS  # noqa: E402
 
 
 def rect(size, offset=(0, 0), anchor=(0.5, 0.5)):
@@ -39,34 +44,49 @@ def clip(name):
     return f"sounds/{name}.wav"
 
 
+def music(name):
+    return f"sounds/{name}.ogg"
+
+
+# The theme of each world, world 1 first; a level scene plays the chosen level's.
+WORLD_THEMES = [music(f"music_{w.key}") for w in WORLDS]
+# The music sources' volume: the files are made at -20 LUFS, and 0.7 keeps the themes under the
+# effects and the sum of both below full scale.
+MUSIC_VOLUME = 0.7
+
+
 def sound_manager(menu_music):
     """The scene's sound manager with its three sources. `menu_music`: the main source loops
     the menu music from the start, and the driving music only stands ready (the menu);
-    otherwise the main source waits for one-shots and the driving music plays (a level)."""
+    otherwise the main source waits for one-shots and the theme of the chosen level's world
+    plays (a level)."""
     if menu_music:
-        main = {"type": "AudioSource", "clip": clip("menu_music"), "loop": True,
-                "playOnStart": True}
-        play_area = {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
-                     "volume": 0.5, "playOnStart": False}
+        main = {"type": "AudioSource", "clip": music("menu_music"), "loop": True,
+                "volume": MUSIC_VOLUME, "playOnStart": True}
+        play_area = {"type": "AudioSource", "clip": WORLD_THEMES[0], "loop": True,
+                     "volume": MUSIC_VOLUME, "playOnStart": False}
+        world_music = []
     else:
         main = {"type": "AudioSource", "playOnStart": False}
-        play_area = {"type": "AudioSource", "clip": clip("play_music"), "loop": True,
-                     "volume": 0.5}
+        play_area = {"type": "AudioSource", "clip": WORLD_THEMES[0], "loop": True,
+                     "volume": MUSIC_VOLUME}
+        world_music = [{"type": "WorldMusic", "source": "SoundManager/PlayArea",
+                        "themes": WORLD_THEMES}]
     return {
         "name": "SoundManager",
         "components": [{
             "type": "SoundManager",
             "audioSrc": "SoundManager/Main", "audio2Src": "SoundManager/Second",
             "playAreaScr": "SoundManager/PlayArea",
-            "menuClip": clip("menu_music"), "buttonClip": clip("button"),
-            "playAreaClip": clip("play_music"), "winClip": clip("win"),
+            "menuClip": music("menu_music"), "buttonClip": clip("button"),
+            "playAreaClip": WORLD_THEMES[0], "winClip": clip("win"),
             "failClip": clip("fail"), "fail2Clip": clip("fail2"),
             "boosterClip": clip("booster"), "coinClip": clip("coin"), "starClip": clip("star"),
             "countDownClip": clip("countdown"), "coundDownEndClip": clip("countdown_end"),
             "checkPointClip": clip("checkpoint"), "coinCounterClip": clip("coin_counter"),
             "loadingClip": clip("loading"),
             "startsnd": [clip(f"intro{i}") for i in range(1, 5)],
-        }],
+        }, *world_music],
         "children": [
             {"name": "Main", "components": [main]},
             {"name": "Second", "components": [{"type": "AudioSource", "playOnStart": False}]},

@@ -72,18 +72,28 @@ void Audio::start(AudioSource& source, std::shared_ptr<AudioClip> clip, bool one
     const VoiceSettings settings = settingsFor(source, volumeScale, loop);
     backend_->start(id, *clip, settings);
     voices_.push_back(Voice{id, &source, clip, oneShot, volumeScale,
-                            engine_.realTime() + clip->length(), loop, settings.distance});
+                            engine_.realTime() + clip->length(), loop, settings.distance,
+                            settings.pan});
     notify(PlayRecord{&source, std::move(clip), oneShot, engine_.gameTime()});
 }
 
 VoiceSettings Audio::settingsFor(const AudioSource& source, float volumeScale, bool loop) const {
     return VoiceSettings{unit(source.volume() * volumeScale), loop, source.minDistance(),
-                         source.maxDistance(), distanceTo(source)};
+                         source.maxDistance(), distanceTo(source), panOf(source)};
 }
 
 float Audio::distanceTo(const AudioSource& source) const {
     if (!source.spatial() || !listenerPosition_) return 0.0f;
     return glm::distance(*listenerPosition_, source.transform().position());
+}
+
+float Audio::panOf(const AudioSource& source) const {
+    if (!source.spatial() || !listenerPosition_) return 0.0f;
+    const engine::Vec3 offset = source.transform().position() - *listenerPosition_;
+    const float length = glm::length(offset);
+    // Closer than this the direction is noise.
+    if (!(length > 1e-3f)) return 0.0f;
+    return std::clamp(glm::dot(offset / length, listenerRight_), -1.0f, 1.0f);
 }
 
 void Audio::notify(const PlayRecord& record) {
@@ -119,7 +129,7 @@ void Audio::advanceTimed(double, double) {
         const bool keep = source && (!engine::isReached(now, it->endsAt) ||
                                      (!it->oneShot && continueLoop(*it, *source, now)));
         if (keep) {
-            updateDistance(*it, *source);
+            updatePlacement(*it, *source);
             ++it;
             continue;
         }
@@ -130,11 +140,16 @@ void Audio::advanceTimed(double, double) {
     removeFinishedObjects();
 }
 
-void Audio::updateDistance(Voice& voice, const AudioSource& source) {
+void Audio::updatePlacement(Voice& voice, const AudioSource& source) {
     const float distance = distanceTo(source);
-    if (distance == voice.distance) return;
-    voice.distance = distance;
-    backend_->setDistance(voice.id, distance);
+    if (distance != voice.distance) {
+        voice.distance = distance;
+        backend_->setDistance(voice.id, distance);
+    }
+    const float pan = panOf(source);
+    if (pan == voice.pan) return;
+    voice.pan = pan;
+    backend_->setPan(voice.id, pan);
 }
 
 bool Audio::continueLoop(Voice& voice, const AudioSource& source, double now) {
@@ -150,6 +165,7 @@ bool Audio::continueLoop(Voice& voice, const AudioSource& source, double now) {
     voice.backendLoops = true;
     const VoiceSettings settings = settingsFor(source, voice.volumeScale, true);
     voice.distance = settings.distance;
+    voice.pan = settings.pan;
     backend_->start(voice.id, *voice.clip, settings);
     return true;
 }

@@ -30,8 +30,9 @@ class AudioSource;
 /// handled in frame step 7, where real-time animations advance. A source's own looping clip
 /// starts another pass at each end while its loop flag is on there.
 ///
-/// Spatial sources are heard by their distance from the listener; the backend learns each
-/// voice's distance when it starts and again in step 7 whenever it changed.
+/// Spatial sources are heard by their distance from the listener and panned by where they lie
+/// across its view; the backend learns each voice's distance and pan when it starts and again
+/// in step 7 whenever they changed.
 class Audio : public engine::EngineService, public engine::EngineSystem {
 public:
     using PlayListener = std::function<void(const PlayRecord&)>;
@@ -48,8 +49,9 @@ public:
         double endsAt = 0.0;
         /// The backend was told to repeat it.
         bool backendLoops = false;
-        /// World units to the listener, as the backend last heard it.
+        /// World units to the listener, and the pan, as the backend last heard them.
         float distance = 0.0f;
+        float pan = 0.0f;
     };
 
     explicit Audio(engine::Engine& engine);
@@ -67,6 +69,9 @@ public:
     const std::optional<engine::Vec3>& listenerPosition() const { return listenerPosition_; }
     /// Takes effect for what plays now at the next frame step.
     void setListenerPosition(std::optional<engine::Vec3> position) { listenerPosition_ = position; }
+    /// The listener's right-hand direction (the drawing camera's), for panning; +x until set.
+    const engine::Vec3& listenerRight() const { return listenerRight_; }
+    void setListenerRight(const engine::Vec3& right) { listenerRight_ = right; }
 
     AudioBackend& backend() { return *backend_; }
     /// Replaces the backend (none: the null one). Sounds already playing finish unheard.
@@ -96,11 +101,13 @@ private:
                float volumeScale);
     /// Moves a looping own voice to the pass that contains `now`; false when it should end.
     bool continueLoop(Voice& voice, const AudioSource& source, double now);
-    /// Tells the backend the voice's distance when it changed.
-    void updateDistance(Voice& voice, const AudioSource& source);
+    /// Tells the backend the voice's distance and pan when they changed.
+    void updatePlacement(Voice& voice, const AudioSource& source);
     void notify(const PlayRecord& record);
     /// World units from the listener to a spatial source; 0 when either is not placed.
     float distanceTo(const AudioSource& source) const;
+    /// -1 .. 1 across the listener's view; 0 when either is not placed or they coincide.
+    float panOf(const AudioSource& source) const;
     VoiceSettings settingsFor(const AudioSource& source, float volumeScale, bool loop) const;
     /// Removes the objects of flagged sources that ended and play nothing more.
     void removeFinishedObjects();
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     float listenerVolume_ = 1.0f;
     std::optional<engine::Vec3> listenerPosition_;
+    engine::Vec3 listenerRight_{1.0f, 0.0f, 0.0f};
     std::vector<Voice> voices_;
     /// Sources whose sounds ended or were stopped since the last frame step.
     std::vector<engine::Ref<AudioSource>> finished_;

@@ -20,6 +20,9 @@ struct VoiceSettings {
     float maxDistance = 500.0f;
     /// World units between the listener and the sound; 0 for a sound not placed in the world.
     float distance = 0.0f;
+    /// Where the sound lies across the listener's view: -1 to its left .. 1 to its right; 0
+    /// ahead, behind, or not placed in the world.
+    float pan = 0.0f;
 };
 
 /// What makes sounds heard. The audio model decides when each voice starts and ends (it keeps
@@ -37,6 +40,8 @@ public:
     virtual void setVolume(VoiceId voice, float volume) = 0;
     /// The voice's source or the listener moved: `distance` world units now lie between them.
     virtual void setDistance(VoiceId voice, float distance) = 0;
+    /// The voice's source or the listener moved or turned: the sound lies at `pan` now.
+    virtual void setPan(VoiceId voice, float pan) = 0;
     /// 0 silent .. 1 full, over every voice.
     virtual void setListenerVolume(float volume) = 0;
 };

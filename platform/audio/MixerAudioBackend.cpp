@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,8 @@ constexpr int kOutputChannels = 2;
 /// Frames per mixing pass: about 23 ms of latency at 44.1 kHz.
 constexpr int kChunkFrames = 1024;
 constexpr int kInitialChannels = 16;
+/// Share of a full pan a sound to one side gets: the far ear still hears it.
+constexpr float kWidestPan = 0.8f;
 
 float unit(float volume) {
     return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
@@ -35,6 +38,10 @@ void MixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
+void MixerAudioBackend::MusicDeleter::operator()(Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
+
 MixerAudioBackend::MixerAudioBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("cannot open the audio device: ") + SDL_GetError());
@@ -43,32 +50,61 @@ MixerAudioBackend::MixerAudioBackend() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error("cannot open the audio device: " + reason);
     }
+    // Without the Ogg decoder music is not heard; effects still are.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        engine::log(std::string("cannot decode Ogg Vorbis music: ") + Mix_GetError());
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     chunks_.clear();
+    music_.clear();
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerAudioBackend::start(VoiceId voice, const AudioClip& clip, const VoiceSettings& settings) {
     dropDeadClips();
+    if (clip.streamed()) {
+        startMusic(voice, clip, settings);
+        return;
+    }
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     const int channel = freeChannel();
     if (channel < 0) return;
     channels_[static_cast<std::size_t>(channel)] = Channel{voice, settings};
-    // The volume first, so the first samples are not heard at the channel's old one.
+    // The volume and pan first, so the first samples are not heard at the channel's old ones.
     applyVolume(channel);
+    applyPan(channel);
     if (Mix_PlayChannel(channel, chunk, settings.loop ? -1 : 0) < 0) {
         engine::log("cannot play sound " + clip.path() + ": " + Mix_GetError());
         channels_[static_cast<std::size_t>(channel)].voice = 0;
     }
 }
 
+void MixerAudioBackend::startMusic(VoiceId voice, const AudioClip& clip,
+                                   const VoiceSettings& settings) {
+    Mix_Music* music = musicFor(clip);
+    if (!music) return;
+    musicVoice_ = voice;
+    musicSettings_ = settings;
+    applyMusicVolume();
+    if (Mix_PlayMusic(music, settings.loop ? -1 : 1) < 0) {
+        engine::log("cannot play sound " + clip.path() + ": " + Mix_GetError());
+        musicVoice_ = 0;
+    }
+}
+
 void MixerAudioBackend::stop(VoiceId voice) {
+    if (voice == musicVoice_) {
+        musicVoice_ = 0;
+        Mix_HaltMusic();
+        return;
+    }
     Channel* channel = find(voice);
     if (!channel) return;
     channel->voice = 0;
@@ -76,6 +112,11 @@ void MixerAudioBackend::stop(VoiceId voice) {
 }
 
 void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
+    if (voice == musicVoice_) {
+        musicSettings_.volume = volume;
+        applyMusicVolume();
+        return;
+    }
     Channel* channel = find(voice);
     if (!channel) return;
     channel->settings.volume = volume;
@@ -83,14 +124,28 @@ void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
 }
 
 void MixerAudioBackend::setDistance(VoiceId voice, float distance) {
+    if (voice == musicVoice_) {
+        musicSettings_.distance = distance;
+        applyMusicVolume();
+        return;
+    }
     Channel* channel = find(voice);
     if (!channel) return;
     channel->settings.distance = distance;
     applyVolume(static_cast<int>(channel - channels_.data()));
 }
 
+void MixerAudioBackend::setPan(VoiceId voice, float pan) {
+    Channel* channel = find(voice);
+    if (!channel) return;
+    channel->settings.pan = pan;
+    applyPan(static_cast<int>(channel - channels_.data()));
+}
+
 void MixerAudioBackend::setListenerVolume(float volume) {
+    listenerVolume_ = volume;
     Mix_MasterVolume(mixerVolume(volume));
+    applyMusicVolume();
 }
 
 int MixerAudioBackend::channelOf(VoiceId voice) const {
@@ -108,21 +163,46 @@ float MixerAudioBackend::attenuation(float distance, float minDistance, float ma
     return 1.0f - (distance - minDistance) / (maxDistance - minDistance);
 }
 
+MixerAudioBackend::Gains MixerAudioBackend::panGains(float pan) {
+    // Negated test: not a number counts as ahead.
+    const float p = !(std::abs(pan) <= 1.0f) ? (pan > 0.0f ? 1.0f : pan < 0.0f ? -1.0f : 0.0f)
+                                             : pan;
+    // Constant power over the narrower arc, raised so that ahead is heard in full.
+    const float angle = (p * kWidestPan + 1.0f) * std::numbers::pi_v<float> / 4.0f;
+    return {std::min(1.0f, std::numbers::sqrt2_v<float> * std::cos(angle)),
+            std::min(1.0f, std::numbers::sqrt2_v<float> * std::sin(angle))};
+}
+
 Mix_Chunk* MixerAudioBackend::chunkFor(const AudioClip& clip) {
     std::weak_ptr<const AudioClip> owner = clip.weak_from_this();
     // Without an owner the copy could not learn when the clip dies.
     if (owner.expired()) return nullptr;
-    if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second.chunk.get();
+    if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second.converted.get();
     ChunkPtr chunk(Mix_LoadWAV(clip.file().string().c_str()));
     if (!chunk) engine::log("cannot play sound " + clip.path() + ": " + Mix_GetError());
     Mix_Chunk* converted = chunk.get();
-    chunks_.emplace(&clip, CachedChunk{std::move(owner), std::move(chunk)});
+    chunks_.emplace(&clip, Cached<ChunkPtr>{std::move(owner), std::move(chunk)});
     return converted;
+}
+
+Mix_Music* MixerAudioBackend::musicFor(const AudioClip& clip) {
+    std::weak_ptr<const AudioClip> owner = clip.weak_from_this();
+    if (owner.expired()) return nullptr;
+    if (auto it = music_.find(&clip); it != music_.end()) return it->second.converted.get();
+    // Reads only the headers: the samples are decoded while the music plays.
+    MusicPtr music(Mix_LoadMUS(clip.file().string().c_str()));
+    if (!music) engine::log("cannot play sound " + clip.path() + ": " + Mix_GetError());
+    Mix_Music* opened = music.get();
+    music_.emplace(&clip, Cached<MusicPtr>{std::move(owner), std::move(music)});
+    return opened;
 }
 
 void MixerAudioBackend::dropDeadClips() {
     // Before any lookup: a new clip may live at the address of one that died.
-    std::erase_if(chunks_, [](const auto& entry) { return entry.second.clip.expired(); });
+    const auto dead = [](const auto& entry) { return entry.second.clip.expired(); };
+    std::erase_if(chunks_, dead);
+    // Freeing music that plays halts the stream.
+    std::erase_if(music_, dead);
 }
 
 int MixerAudioBackend::freeChannel() {
@@ -143,6 +223,19 @@ void MixerAudioBackend::applyVolume(int channel) {
     const VoiceSettings& s = channels_[static_cast<std::size_t>(channel)].settings;
     Mix_Volume(channel,
                mixerVolume(s.volume * attenuation(s.distance, s.minDistance, s.maxDistance)));
+}
+
+void MixerAudioBackend::applyPan(int channel) {
+    const Gains gains = panGains(channels_[static_cast<std::size_t>(channel)].settings.pan);
+    // Full on both sides takes the mixer's panning effect off the channel.
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(gains.left * 255.0f)),
+                   static_cast<Uint8>(std::lround(gains.right * 255.0f)));
+}
+
+void MixerAudioBackend::applyMusicVolume() {
+    const VoiceSettings& s = musicSettings_;
+    Mix_VolumeMusic(mixerVolume(s.volume * listenerVolume_ *
+                                attenuation(s.distance, s.minDistance, s.maxDistance)));
 }
 
 }  // namespace audio

@@ -22,6 +22,10 @@ void NullAudioBackend::setDistance(VoiceId voice, float distance) {
     if (Play* play = find(voice)) play->settings.distance = distance;
 }
 
+void NullAudioBackend::setPan(VoiceId voice, float pan) {
+    if (Play* play = find(voice)) play->settings.pan = pan;
+}
+
 std::size_t NullAudioBackend::playingCount() const {
     return static_cast<std::size_t>(
         std::count_if(plays_.begin(), plays_.end(), [](const Play& p) { return p.playing; }));

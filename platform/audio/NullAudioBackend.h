@@ -16,7 +16,7 @@ public:
         VoiceId voice = 0;
         /// The clip's path under content/.
         std::string clip;
-        /// The volume and distance are the latest ones set.
+        /// The volume, distance and pan are the latest ones set.
         VoiceSettings settings;
         bool playing = true;
     };
@@ -25,6 +25,7 @@ public:
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     void setDistance(VoiceId voice, float distance) override;
+    void setPan(VoiceId voice, float pan) override;
     void setListenerVolume(float volume) override { listenerVolume_ = volume; }
 
     /// Every voice started, in start order.

@@ -69,6 +69,17 @@ bool VehicleController::wheelOnGround(std::size_t index) const {
     return vehicle_->getWheelInfo(static_cast<int>(index)).m_raycastInfo.m_isInContact;
 }
 
+float VehicleController::wheelSlip() const {
+    float slip = 0.0f;
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        if (!wheelOnGround(i)) continue;
+        // The world step leaves 1 for a wheel within its grip, less the more it slides.
+        const float grip = vehicle_->getWheelInfo(static_cast<int>(i)).m_skidInfo;
+        slip = std::max(slip, 1.0f - std::clamp(grip, 0.0f, 1.0f));
+    }
+    return slip;
+}
+
 void VehicleController::onEnable() {
     if (object().compareTag("Player")) vehicles().setPlayer(this);
 }

@@ -103,6 +103,9 @@ public:
     void onUpdate() override;
     void onPhysicsStep() override;
     void reflect(engine::FieldVisitor& visitor) override;
+    /// How far the wheels on the ground slide, 0 gripping .. 1 sliding freely: the worst
+    /// wheel in the last world step; 0 with no wheel on the ground.
+    float wheelSlip() const;
 
 private:
     /// The car's own source of crash hits, made on the first.

@@ -111,4 +111,21 @@ TEST(LevelScene, ALevelOrCarItDoesNotHoldGoesBackToTheMenuThroughTheLoadingScene
     }
 }
 
+TEST(LevelScene, EachWorldsLevelsLoopThatWorldsThemeOnTheMusicSource) {
+    // The transcript names the field holding the clip: world 1's theme is the sound manager's
+    // play-area clip, the others' are the scene's list of world themes.
+    for (int world = 0; world < 10; ++world) {
+        const int level = world * 18 + 1 + world;
+        const scenario::ScenarioRun run = runLevel(level, 1, json::array({{{"frames", 1}}}));
+        ASSERT_EQ(run.code, 0) << run.error;
+        std::vector<std::string> music;
+        for (const json& line : run.lines)
+            if (line.contains("sound") && line.at("source") == "playAreaScr")
+                music.push_back(line.at("sound"));
+        const std::string theme =
+            world == 0 ? "playAreaClip" : "themes[" + std::to_string(world) + "]";
+        EXPECT_THAT(music, ::testing::ElementsAre(theme)) << "level " << level;
+    }
+}
+
 }  // namespace

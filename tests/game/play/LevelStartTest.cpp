@@ -1,11 +1,14 @@
 // The level set-up on the level scene's first frame, the intro tour frame by frame, the level
-// timer, level 1's help overlay, and the intro camera's look-at.
+// timer, level 1's help overlay, the intro camera's look-at, and the music of the level's world.
 #include <cmath>
 
 #include <gmock/gmock.h>
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "audio/AudioSource.h"
+#include "game/audio/SoundManager.h"
+#include "game/audio/WorldMusic.h"
 #include "game/menu/MenuLoading.h"
 #include "game/play/LevelHandler.h"
 #include "game/play/LookAtObj.h"
@@ -225,6 +228,21 @@ TEST_F(LevelStart, LookAtObjWithoutATargetStaysPut) {
     camera.addComponent<game::LookAtObj>();
     frames(5);
     EXPECT_EQ(camera.transform().position(), engine::Vec3(1, 2, 3));
+}
+
+TEST_F(LevelStart, TheMusicSourceGetsTheThemeOfTheChosenLevelsWorldBeforeItPlays) {
+    // The test scene's three worlds; 18 levels each.
+    const struct {
+        int level;
+        std::size_t theme;
+    } cases[] = {{0, 0}, {1, 0}, {18, 0}, {19, 1}, {36, 1}, {37, 2}, {180, 2}};
+    for (const auto& c : cases) {
+        startLevel(c.level, 1);
+        const auto* music = engine_.findComponent<game::WorldMusic>();
+        const auto* sounds = engine_.findComponent<game::SoundManager>();
+        ASSERT_TRUE(music && sounds) << c.level;
+        EXPECT_EQ(sounds->playAreaScr->clip(), music->themes.at(c.theme)) << c.level;
+    }
 }
 
 }  // namespace

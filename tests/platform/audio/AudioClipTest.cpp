@@ -3,6 +3,7 @@
 
 #include "AudioFixture.h"
 #include "engine/Asset.h"
+#include "engine/ContentError.h"
 
 namespace {
 
@@ -19,18 +20,46 @@ TEST_F(AudioClips, LengthComesFromSampleRateChannelsAndSampleSize) {
         {"audio/beep_250ms.wav", 0.25},     // 8 kHz, mono, 8-bit
         {"audio/tone_1s.wav", 1.0},         // 8 kHz, mono, 8-bit
         {"audio/stereo16_100ms.wav", 0.1},  // 16 kHz, stereo, 16-bit: 4 bytes a frame
+        {"audio/music_2s.ogg", 2.0},        // Ogg Vorbis, 44.1 kHz stereo: streamed
     };
     for (const Case& c : cases) {
         const auto clip = engine_.assets().load<audio::AudioClip>(c.path);
         ASSERT_TRUE(clip) << c.path;
         EXPECT_EQ(clip->path(), c.path);
         EXPECT_NEAR(clip->length(), c.seconds, 1e-9) << c.path;
+        EXPECT_EQ(clip->streamed(), std::string(c.path).ends_with(".ogg")) << c.path;
     }
 }
 
-TEST_F(AudioClips, AFileThatIsNotASoundIsAnAssetError) {
-    EXPECT_THROW(engine_.assets().load<audio::AudioClip>("audio/not_a_sound.wav"),
-                 engine::AssetError);
+TEST_F(AudioClips, AFileThatIsNotASoundOrIsCutShortIsAnAssetErrorNamingIt) {
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"audio/not_a_sound.wav", "is not a sound file"},
+        {"audio/cut_short.wav", "is cut short"},  // the samples stop before the header's count
+        {"audio/cut_short.ogg", "is cut short"},  // no last page
+        {"audio/missing.ogg", "no file"},
+    };
+    for (const Case& c : cases) {
+        try {
+            engine_.assets().load<audio::AudioClip>(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const engine::AssetError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.path)) << c.path;
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.why)) << c.path;
+        }
+    }
+}
+
+TEST_F(AudioClips, ASceneNamingABrokenSoundIsAContentErrorNamingTheFile) {
+    try {
+        engine_.instantiatePrefab("audio/broken_clip");
+        ADD_FAILURE() << "the prefab loaded";
+    } catch (const engine::ContentError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("audio/cut_short.ogg"));
+    }
 }
 
 TEST_F(AudioClips, SceneFileSetsClipsByPathAndPlayOnStartPlaysOnlyThoseFlagged) {

@@ -262,6 +262,36 @@ TEST_F(AudioSources, SpatialVoicesTellTheBackendTheirDistanceFromTheListener) {
     EXPECT_FLOAT_EQ(backend().plays().back().settings.distance, 3.0f);
 }
 
+TEST_F(AudioSources, SpatialVoicesArePannedAcrossTheListenersViewAsItTurns) {
+    audio().setListenerPosition(engine::Vec3{0, 0, 0});
+    const struct {
+        const char* name;
+        engine::Vec3 at;
+        bool spatial;
+        float pan, panTurned;  // listener's right +x, then -z (facing +x)
+    } cases[] = {
+        {"Right", {4, 0, 0}, true, 1.0f, 0.0f},
+        {"LeftAhead", {-3, 0, 3}, true, -0.70710677f, -0.70710677f},
+        {"Ahead", {0, 0, 5}, true, 0.0f, -1.0f},
+        {"AtTheListener", {0, 0, 0}, true, 0.0f, 0.0f},
+        {"Flat", {5, 0, 0}, false, 0.0f, 0.0f},  // interface and music sounds
+    };
+    for (const auto& c : cases) {
+        audio::AudioSource& s = source("tone_1s", c.name);
+        s.setSpatial(c.spatial);
+        s.setLoop(true);
+        s.transform().setPosition(c.at);
+        s.play();
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NEAR(backend().plays()[i].settings.pan, cases[i].pan, 1e-6f) << cases[i].name;
+    audio().setListenerRight({0, 0, -1});
+    frames(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NEAR(backend().plays()[i].settings.pan, cases[i].panTurned, 1e-6f)
+            << cases[i].name;
+}
+
 TEST_F(AudioSources, ASourceDestroyedWhilePlayingEndsQuietly) {
     audio::AudioSource& s = source("tone_1s");
     s.setLoop(true);

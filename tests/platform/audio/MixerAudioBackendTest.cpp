@@ -1,5 +1,6 @@
 // The SDL_mixer backend on SDL's dummy audio device: voices on channels, volumes and distance,
-// late calls for voices whose channel went to another, clip conversion, and a missing device.
+// late calls for voices whose channel went to another, clip conversion, music on the music
+// stream, clips that fail when played, and a missing device.
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +14,12 @@
 #include <string>
 
 #include <SDL_mixer.h>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include "audio/AudioClip.h"
 #include "audio/MixerAudioBackend.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -110,6 +112,23 @@ TEST(MixerAttenuation, FallsInAStraightLineFromTheMinimumToTheMaximumDistance) {
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(MixerAudioBackend::attenuation(c.distance, c.min, c.max), c.heard)
             << c.distance << " in " << c.min << ".." << c.max;
+}
+
+TEST(MixerPan, AheadIsFullInBothEarsAndASideStillReachesTheOther) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto ahead = MixerAudioBackend::panGains(0.0f);
+    EXPECT_FLOAT_EQ(ahead.left, 1.0f);
+    EXPECT_FLOAT_EQ(ahead.right, 1.0f);
+    const auto right = MixerAudioBackend::panGains(1.0f);
+    EXPECT_FLOAT_EQ(right.right, 1.0f);
+    EXPECT_GT(right.left, 0.1f);
+    EXPECT_LT(right.left, 0.5f);
+    const auto left = MixerAudioBackend::panGains(-1.0f);
+    EXPECT_FLOAT_EQ(left.left, right.right);  // mirrored
+    EXPECT_FLOAT_EQ(left.right, right.left);
+    EXPECT_LT(MixerAudioBackend::panGains(0.5f).left, 1.0f);
+    EXPECT_FLOAT_EQ(MixerAudioBackend::panGains(7.0f).left, right.left);
+    EXPECT_FLOAT_EQ(MixerAudioBackend::panGains(nan).left, 1.0f);
 }
 
 TEST_F(MixerBackend, OverlappingVoicesPlayOnTheirOwnChannelsWithTheirOwnVolumes) {
@@ -207,6 +226,64 @@ TEST_F(MixerBackend, EachClipIsConvertedOnceAndItsCopyGoesWithTheClip) {
     EXPECT_EQ(backend_.channelOf(4), -1);
     EXPECT_EQ(backend_.channelOf(5), -1);
     EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(MixerBackend, MusicPlaysOnTheMusicStreamAndTheListenerVolumeSilencesItToo) {
+    const auto music =
+        AudioClip::load(std::filesystem::path(STUNTCAR_TEST_CONTENT_DIR) / "audio/music_2s.ogg");
+    ASSERT_TRUE(music->streamed());
+    backend_.start(1, *music, at(0.5f, true));
+    EXPECT_EQ(backend_.musicVoice(), 1u);
+    EXPECT_EQ(backend_.channelOf(1), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+
+    // The sound switch off: the master volume leaves music alone, so the backend does not.
+    backend_.setListenerVolume(0.0f);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    backend_.setVolume(1, 1.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    backend_.setListenerVolume(1.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+
+    // A second piece takes the stream over; a late stop of the first leaves it alone.
+    backend_.start(2, *music, at(1.0f, true));
+    backend_.stop(1);
+    EXPECT_EQ(backend_.musicVoice(), 2u);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    backend_.stop(2);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerBackend, AClipThatFailsWhenPlayedIsSkippedWithOneLogLine) {
+    // Clips that loaded: a WAV in an encoding no decoder knows, and music whose file went away.
+    const auto content = std::filesystem::path(STUNTCAR_TEST_CONTENT_DIR) / "audio";
+    std::filesystem::copy_file(content / "unknown_encoding.wav", dir_ / "unknown.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(content / "music_2s.ogg", dir_ / "gone.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    engine::EngineSettings settings;
+    settings.contentDir = dir_;
+    engine::Engine engine(settings);
+    engine.log().setEchoToStderr(false);
+    std::vector<std::string> lines;
+    engine.log().addSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    engine.assets().addLoader<AudioClip>(&AudioClip::load);
+    const auto unknown = engine.assets().load<AudioClip>("unknown.wav");
+    const auto gone = engine.assets().load<AudioClip>("gone.ogg");
+    std::filesystem::remove(dir_ / "gone.ogg");
+
+    for (audio::VoiceId voice = 1; voice <= 4; voice += 2) {
+        backend_.start(voice, *unknown, at(1));
+        backend_.start(voice + 1, *gone, at(1, true));
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(backend_.musicVoice(), 0u);
+    EXPECT_THAT(lines, ::testing::ElementsAre(::testing::StartsWith("cannot play sound unknown.wav"),
+                                              ::testing::StartsWith("cannot play sound gone.ogg")));
 }
 
 /// Channels the mixer finished, reported from its own thread.
