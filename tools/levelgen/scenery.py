@@ -53,7 +53,8 @@ def _tower(parent, name, at, rng):
     h = rng.uniform(60, 160)
     w = rng.uniform(12, 24)
     root = parent.add(Node(name, add(at, (0, h / 2, 0))))
-    _mesh(root, "box", "scenery", size=[w, h, w])
+    # Lit windows: eight a tile, a tile a few floors high.
+    _mesh(root, "box", "windows", size=[w, h, w], tile=rng.choice((16.0, 20.0, 24.0)))
     _mesh(root.add(Node("Neon", (0, h / 2 - 2, 0))), "box", "scenery2",
           size=[w + 0.6, 1.2, w + 0.6])
 
@@ -90,9 +91,9 @@ def _rock(parent, name, at, rng):
 
 def _module(parent, name, at, rng):
     root = parent.add(Node(name, add(at, (0, rng.uniform(20, 60), 0)), (0, rng.uniform(0, 90), 0)))
-    _mesh(root, "cylinder", "scenery", radius=rng.uniform(6, 10), height=rng.uniform(20, 40),
+    _mesh(root, "cylinder", "windows", radius=rng.uniform(6, 10), height=rng.uniform(20, 40),
           segments=12)
-    _mesh(root.add(Node("Panel", (0, 0, 0))), "box", "scenery2", size=[60, 0.5, 8])
+    _mesh(root.add(Node("Panel", (0, 0, 0))), "box", "solar", size=[60, 0.5, 8], tile=8.0)
 
 
 KINDS = {"islets": _islet, "hills": _hill, "mesas": _mesa, "cranes": _crane, "towers": _tower,
