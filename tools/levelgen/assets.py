@@ -309,7 +309,7 @@ def _road(world):
     return pixel
 
 
-GROUND_SIZE = 128
+GROUND_SIZE = 64
 
 
 def _waves(deep, light, foam=0.0, seed=0):
@@ -384,8 +384,8 @@ GROUNDS = {
 
 # Metres a ground's picture covers: the size of its pattern from the road above (a city's
 # streets lie far apart).
-GROUND_TILES = {"city": 240.0, "deck": 80.0}
-GROUND_TILE = 40.0
+GROUND_TILES = {"city": 240.0, "deck": 120.0}
+GROUND_TILE = 80.0
 
 
 def ground_tile(world):
