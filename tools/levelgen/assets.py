@@ -205,12 +205,12 @@ def _bands(u, v):
 
 def _flag(u, v):
     """A save point's banner: green, white edges, white arrow heads along the road."""
-    if v < 0.12 or v > 0.88:
+    if v < 0.08 or v > 0.92:
         return (245, 245, 245)
     phase = (u * 6 + abs(v - 0.5) * 1.2) % 1.0
-    if phase < 0.3:
+    if phase < 0.16:
         return (245, 245, 245)
-    return (30, 170 + int(_noise(u, v, 4) * 30), 70)
+    return (20, 175 + int(_noise(u, v, 4) * 30), 60)
 
 
 def _planks(u, v):
