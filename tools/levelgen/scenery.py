@@ -59,10 +59,25 @@ def _tower(parent, name, at, rng):
           size=[w + 0.6, 1.2, w + 0.6])
 
 
+# A cube turned onto a corner (these Euler angles put one corner straight up): half of it
+# above the ground reads as a sharp peak or a cone, for one draw.
+CORNER_UP = 35.264, 45.0
+
+
+def _spire(parent, name, at, width, height, mat, yaw):
+    """A peak `width` across its cube and about `height` high over `at`: the cube is
+    stretched up by its parent."""
+    stretch = height / (width * 0.866)
+    root = parent.add(Node(name, at, scale=(1, stretch, 1)))
+    _mesh(root.add(Node("Rock", (0, 0, 0), (CORNER_UP[0], yaw, CORNER_UP[1]))), "box", mat,
+          size=[width, width, width], tile=width / 3)
+    return root
+
+
 def _peak(parent, name, at, rng):
-    r = rng.uniform(40, 70)
-    node = parent.add(Node(name, at, scale=(1, rng.uniform(1.2, 2.0), 1)))
-    _mesh(node, "sphere", rng.choice(("scenery", "scenery2")), radius=r, segments=10)
+    w = rng.uniform(60, 110)
+    _spire(parent, name, at, w, w * rng.uniform(0.7, 1.2), rng.choice(("scenery", "scenery2")),
+           rng.uniform(0, 90))
 
 
 def _trees(parent, name, at, rng):
@@ -71,14 +86,15 @@ def _trees(parent, name, at, rng):
         r = rng.uniform(8, 16)
         spot = (rng.uniform(-25, 25), r * 0.8, rng.uniform(-25, 25))
         _mesh(root.add(Node(f"Crown{i + 1}", spot)), "sphere",
-              rng.choice(("scenery", "scenery2")), radius=r, segments=10)
+              "scenery2" if i % 3 else "scenery", radius=r, segments=10)
 
 
 def _volcano(parent, name, at, rng):
-    h = rng.uniform(50, 90)
-    root = parent.add(Node(name, at, scale=(1, h / 60, 1)))
-    _mesh(root, "sphere", "scenery", radius=70, segments=14)
-    _mesh(root.add(Node("Glow", (0, 62, 0))), "cylinder", "scenery2", radius=14, height=6,
+    h = rng.uniform(60, 110)
+    root = _spire(parent, name, at, 140, h, "scenery", rng.uniform(0, 90))
+    # The glowing crater, just under the tip (in the stretched parent's units).
+    top = h / root.scale[1] - 12
+    _mesh(root.add(Node("Glow", (0, top, 0))), "cylinder", "scenery2", radius=14, height=6,
           segments=12)
 
 
