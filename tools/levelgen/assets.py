@@ -384,8 +384,8 @@ GROUNDS = {
 
 # Metres a ground's picture covers: the size of its pattern from the road above (a city's
 # streets lie far apart).
-GROUND_TILES = {"city": 240.0, "deck": 120.0}
-GROUND_TILE = 80.0
+GROUND_TILES = {"city": 480.0}
+GROUND_TILE = 240.0
 
 
 def ground_tile(world):

@@ -32,6 +32,11 @@ def _hill(parent, name, at, rng):
 
 
 def _mesa(parent, name, at, rng):
+    """A flat-topped butte, or now and then a low dune of the desert floor."""
+    if rng.random() < 0.35:
+        node = parent.add(Node(name, at, scale=(1.6, rng.uniform(0.12, 0.2), 1)))
+        _mesh(node, "sphere", "scenery", radius=rng.uniform(40, 70), segments=14)
+        return
     h = rng.uniform(30, 70)
     node = parent.add(Node(name, add(at, (0, h / 2, 0))))
     _mesh(node, "cylinder", rng.choice(("scenery", "scenery2")), radius=rng.uniform(18, 40),
@@ -99,10 +104,13 @@ def _volcano(parent, name, at, rng):
 
 
 def _rock(parent, name, at, rng):
-    root = parent.add(Node(name, at, scale=(1, rng.uniform(0.6, 1.4), 1)))
-    _mesh(root, "sphere", "scenery", radius=rng.uniform(12, 30), segments=8)
+    """A sheer sea stack, some with a light tower on top."""
+    w = rng.uniform(25, 45)
+    h = w * rng.uniform(0.8, 1.6)
+    root = _spire(parent, name, at, w, h, "scenery", rng.uniform(0, 90))
     if rng.random() < 0.3:
-        _mesh(root.add(Node("Light", (0, 30, 0))), "cylinder", "scenery2", radius=3, height=26)
+        _mesh(root.add(Node("Light", (0, h / root.scale[1] - 4, 0))), "cylinder", "scenery2",
+              radius=3, height=26 / root.scale[1])
 
 
 def _module(parent, name, at, rng):
