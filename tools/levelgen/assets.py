@@ -259,29 +259,29 @@ def _windows(u, v):
 
 
 SHARED = {
-    "chevrons": (_chevrons, 128),
-    "loop": (_loop, 128),
-    "loopbands": (_loopbands, 128),
-    "concrete": (_concrete, 64),
-    "barrier": (_barrier, 96),
-    "hazard": (_hazard, 64),
-    "coin": (_coin, 128),
-    "checker": (_checker, 128),
+    "chevrons": (_chevrons, 64),
+    "loop": (_loop, 64),
+    "loopbands": (_loopbands, 64),
+    "concrete": (_concrete, 32),
+    "barrier": (_barrier, 48),
+    "hazard": (_hazard, 32),
+    "coin": (_coin, 64),
+    "checker": (_checker, 64),
     "finishpost": (_finishpost, 32),
     "bands": (_bands, 32),
-    "flag": (_flag, 128),
-    "planks": (_planks, 128),
+    "flag": (_flag, 64),
+    "planks": (_planks, 64),
     "conveyor": (_conveyor, 32),
-    "strata": (_strata, 128),
-    "mottle": (_mottle, 64),
-    "panels": (_panels, 64),
-    "windows": (_windows, 128),
+    "strata": (_strata, 64),
+    "mottle": (_mottle, 32),
+    "panels": (_panels, 32),
+    "windows": (_windows, 64),
 }
 
 
 # -- each world's own pictures ---------------------------------------------------------------
 
-ROAD_SIZE = 256
+ROAD_SIZE = 128
 
 
 def _road(world):
@@ -366,7 +366,8 @@ def _deck(u, v):
     if 0.47 < fu < 0.53 and fv % 0.25 < 0.06:
         return (80, 240, 200)
     plate = _hash(int(u * 4), int(v * 4), 18)
-    return _clamp(c + _grain(u, v, GROUND_SIZE) * 3 for c in _mix((40, 44, 54), (62, 66, 80), plate))
+    tone = _mix((40, 44, 54), (62, 66, 80), plate)
+    return _clamp(c + _grain(u, v, GROUND_SIZE) * 3 for c in tone)
 
 
 GROUNDS = {

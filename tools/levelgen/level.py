@@ -128,11 +128,9 @@ class Level:
                        (w, 4, 2), tag="savepoint", center=(0, 2, 0))
         for side, name in ((-1, "PostLeft"), (1, "PostRight")):
             post = node.add(Node(name, (side * (w / 2 + 0.5), 2.25, 0)))
-            post.component("MeshRenderer", size=[0.3, 4.5, 0.3], tile=2.25,
-                           materials=[material("savepost")])
+            render_box(post, (0.3, 4.5, 0.3), "savepost", tile=2.25)
         flag = node.add(Node("Banner", (0, 3.9, 0)))
-        flag.component("MeshRenderer", size=[w + 1.3, 1.0, 0.15], tile=w + 1.3,
-                       materials=[material("flag")])
+        render_box(flag, (w + 1.3, 1.0, 0.15), "flag")
         flag.component("SavePointAnimator")
         return node
 
@@ -571,8 +569,7 @@ class Level:
                 continue
             node = self.scenery.add(Node(self.scenery.unique_name("Pillar"),
                                          (p[0], (top + floor) / 2, p[2])))
-            node.component("MeshRenderer", size=[1.8, top - floor, 1.8], tile=1.8,
-                           materials=[material("pillar")])
+            render_box(node, (1.8, top - floor, 1.8), "pillar")
 
     def lamps(self, count, spacing=16.0, forward=8.0):
         """Lamp posts along both edges of the road (scenery only)."""
@@ -602,12 +599,11 @@ class Level:
         gates.component("finishHandler", finishParticles=barrier)
         for side, name in ((-1, "ArchLeft"), (1, "ArchRight")):
             post = box(self.scenery, name, self.at(approach, side * (w / 2 + 0.6), 3.5),
-                       (1.0, 7, 1.0), "finishpost")
-            post.components[-1]["tile"] = 3.5
+                       (1.0, 7, 1.0), None)
+            render_box(post, (1.0, 7, 1.0), "finishpost", tile=3.5)
         # A chequered banner taller than the beam it hangs on.
-        top = box(self.scenery, "ArchTop", self.at(approach, 0, 7.3), (w + 2.2, 1.0, 1.0),
-                  "banner")
-        top.components[-1]["size"] = [w + 2.2, 2.0, 1.0]
+        top = box(self.scenery, "ArchTop", self.at(approach, 0, 7.3), (w + 2.2, 1.0, 1.0), None)
+        render_box(top, (w + 2.2, 2.0, 1.0), "banner")
         volume = trigger(self.volumes, "FinishVolume", self.at(approach + 4), (w + 2, 5, 2),
                          tag="Finish", center=(0, 2.5, 0))
         effect = self.props.add(Node("FinishEffect", self.at(approach + 4, 0, 4).position,
@@ -649,8 +645,7 @@ class Level:
                                      THICKNESS / 2 + RAIL_HEIGHT / 2, 0)))
                 rail = self.scenery.add(Node(self.scenery.unique_name("Rail"), at.position,
                                              at.euler_angles()))
-                rail.component("MeshRenderer", size=[RAIL_WIDTH, RAIL_HEIGHT, length],
-                               tile=RAIL_POSTS, materials=[material("rail")])
+                render_box(rail, (RAIL_WIDTH, RAIL_HEIGHT, length), "rail", tile=RAIL_POSTS)
 
     def _dress(self, world):
         """Draws the level in its world's materials, under its sky."""

@@ -35,9 +35,11 @@ def material(name):
     return f"materials/level_{name}.json"
 
 
-def render_box(node, size, mat):
-    """Draws a box of `size` with material `mat` (the box is a renderer's default shape)."""
-    node.component("MeshRenderer", size=list(size), materials=[material(mat)])
+def render_box(node, size, mat, tile=None):
+    """Draws a box of `size` with material `mat` (the box is a renderer's default shape),
+    its picture repeating every `tile` units if given (else once per its width)."""
+    fields = {"tile": tile} if tile else {}
+    node.component("MeshRenderer", size=list(size), materials=[material(mat)], **fields)
     return node
 
 
