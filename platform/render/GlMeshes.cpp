@@ -13,7 +13,7 @@ namespace {
 
 auto tied(const MeshShape& s) {
     return std::tie(s.kind, s.size.x, s.size.y, s.size.z, s.radius, s.height, s.arcDegrees, s.width,
-                    s.thickness, s.segments);
+                    s.thickness, s.segments, s.tile);
 }
 
 const void* offsetOf(std::size_t bytes) {

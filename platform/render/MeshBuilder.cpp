@@ -16,9 +16,10 @@ constexpr Vec3 kX{1.0f, 0.0f, 0.0f};
 constexpr Vec3 kY{0.0f, 1.0f, 0.0f};
 constexpr Vec3 kZ{0.0f, 0.0f, 1.0f};
 
-/// World units per texture tile: the shape's width, or one unit when it has none (no divide
-/// by zero; such a face has no area anyway).
-float tileOf(float width) {
+/// World units per texture tile: the shape's own tile where it sets one, else its width, or one
+/// unit when it has none (no divide by zero; such a face has no area anyway).
+float tileOf(float tile, float width) {
+    if (tile > 0.0f) return tile;
     return width > 0.0f ? width : 1.0f;
 }
 
@@ -98,8 +99,7 @@ constexpr std::array<BoxFace, 6> kBoxFaces{
     BoxFace{-kZ, kX, kY}, BoxFace{kX, kZ, kY},   BoxFace{-kX, -kZ, kY},
 };
 
-void addBox(MeshData& mesh, Vec3 size) {
-    const float tile = tileOf(size.x);
+void addBox(MeshData& mesh, Vec3 size, float tile) {
     for (const BoxFace& face : kBoxFaces) {
         const Vec3 centre = face.normal * glm::dot(glm::abs(face.normal), size * 0.5f);
         addRect(mesh, centre, face.u, glm::dot(glm::abs(face.u), size), face.v,
@@ -124,8 +124,7 @@ void addWedgeSide(MeshData& mesh, Vec3 size, float side, float tile) {
     addTriangle(mesh, first, first + 2, first + 1);
 }
 
-void addWedge(MeshData& mesh, Vec3 size) {
-    const float tile = tileOf(size.x);
+void addWedge(MeshData& mesh, Vec3 size, float tile) {
     const Vec3 h = size * 0.5f;
     addRect(mesh, {0.0f, -h.y, 0.0f}, kX, size.x, -kZ, size.z, -kY, tile);
     addRect(mesh, {0.0f, 0.0f, h.z}, -kX, size.x, kY, size.y, kZ, tile);
@@ -206,7 +205,7 @@ void addLoopSegment(MeshData& mesh, const MeshShape& shape) {
     const float inner = shape.radius;
     const float outer = shape.radius + shape.thickness;
     const float half = shape.width * 0.5f;
-    const float tile = tileOf(shape.width);
+    const float tile = tileOf(shape.tile, shape.width);
     const int n = shape.segments;
     const auto angleAt = [&](int row) { return arc * fraction(row, n); };
     const auto inward = [](float angle) { return Vec3{0.0f, std::cos(angle), -std::sin(angle)}; };
@@ -256,13 +255,14 @@ MeshData MeshBuilder::build(const MeshShape& shape) {
     MeshData mesh;
     switch (s.kind) {
         case MeshKind::Box:
-            addBox(mesh, s.size);
+            addBox(mesh, s.size, tileOf(s.tile, s.size.x));
             break;
         case MeshKind::Wedge:
-            addWedge(mesh, s.size);
+            addWedge(mesh, s.size, tileOf(s.tile, s.size.x));
             break;
         case MeshKind::Plane:
-            addRect(mesh, {0.0f, 0.0f, 0.0f}, kX, s.size.x, kZ, s.size.z, kY, tileOf(s.size.x));
+            addRect(mesh, {0.0f, 0.0f, 0.0f}, kX, s.size.x, kZ, s.size.z, kY,
+                    tileOf(s.tile, s.size.x));
             break;
         case MeshKind::Cylinder:
             addCylinder(mesh, s.radius, s.height, s.segments);
@@ -285,10 +285,12 @@ MeshShape MeshBuilder::canonical(const MeshShape& shape) {
         case MeshKind::Box:
         case MeshKind::Wedge:
             c.size = b.size;
+            c.tile = b.tile;
             break;
         case MeshKind::Plane:
             c.size.x = b.size.x;
             c.size.z = b.size.z;
+            c.tile = b.tile;
             break;
         case MeshKind::Cylinder:
             c.radius = b.radius;
@@ -305,6 +307,7 @@ MeshShape MeshBuilder::canonical(const MeshShape& shape) {
             c.width = b.width;
             c.thickness = b.thickness;
             c.segments = b.segments;
+            c.tile = b.tile;
             break;
     }
     return c;

@@ -28,7 +28,8 @@ struct MeshData {
 /// (b - a) x (c - a) of a front-facing triangle points into the shape.
 ///
 /// Texture coordinates keep texels square and read the right way round from outside. Flat
-/// faces (box, wedge, plane) tile the texture once per width of the shape (its x size): across
+/// faces (box, wedge, plane) tile the texture once per width of the shape (its x size), or once
+/// per its `tile` units where it sets one: across
 /// the top of a road u runs 0..1 from its left edge to its right, v runs forward along +z, one
 /// unit per width, so a v offset slides the picture along the road. A loop segment's running
 /// surface does the same across its width and along its arc. A cylinder's side wraps u once

@@ -49,6 +49,7 @@ void MeshRenderer::reflect(engine::FieldVisitor& visitor) {
     visitor.field("width", mesh_.width);
     visitor.field("thickness", mesh_.thickness);
     visitor.field("segments", mesh_.segments);
+    visitor.field("tile", mesh_.tile);
     visitor.field("materials", shared_);
 }
 

@@ -19,6 +19,7 @@ MeshShape MeshShape::bounded() const {
     b.arcDegrees = arcDegrees > 360.0f ? 360.0f : nonNegative(arcDegrees);
     b.width = nonNegative(width);
     b.thickness = nonNegative(thickness);
+    b.tile = nonNegative(tile);
     b.segments = segments < kMinSegments   ? kMinSegments
                  : segments > kMaxSegments ? kMaxSegments
                                            : segments;

@@ -31,6 +31,9 @@ struct MeshShape {
     float thickness = 0.5f;
     /// Round shapes: facets around a whole circle (a loop segment: over its arc).
     int segments = 24;
+    /// Flat faces and loop segments: units per texture tile, so that a long rail or a wide
+    /// ground repeats its picture at a size of its own; 0 tiles once per width of the shape.
+    float tile = 0.0f;
 
     /// The same shape with every value in a range a backend can build: dimensions not below 0
     /// (not a number reads 0), the arc within 0..360 degrees, segments within kMin..kMax.

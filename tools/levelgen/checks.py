@@ -22,8 +22,9 @@ REFERENCES = {
     "CameraFarControll": ["cameras", "fireParticlesParent"],
 }
 # Objects a level: the level scene builds only the template that is played, but every object
-# costs a little in each physics step.
-OBJECTS = (50, 600)
+# costs a little in each frame (a coin's spinning face and the rails are drawn-only objects of
+# their own).
+OBJECTS = (50, 800)
 # Metres between route points at most (a straight of under 60 m is one leg).
 ROUTE_STEP = 60.0
 # Metres of a cell of the grid the route's samples are sorted into.

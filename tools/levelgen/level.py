@@ -12,7 +12,8 @@ import effects
 from geometry import Pose, add, heading, length, scale, sub, vec
 from scene import Node
 from worlds import material_name, world_of
-from track import CAR_HEIGHT, LOOP_MARGIN, ROUTE_HEIGHT, Track, box, material, render_box
+from assets import LOOKS, ground_tile
+from track import CAR_HEIGHT, LOOP_MARGIN, ROUTE_HEIGHT, THICKNESS, Track, box, material, render_box
 
 ABYSS_DEPTH = 12.0
 # Metres under the road where a catching fail volume lies: a fall of about a second.
@@ -26,6 +27,17 @@ RAMP_ANGLE = -110.0
 # and its depth.
 MISS_LOW = 2.0
 MISS_DEPTH = 0.6
+# Degrees a coin turns each frame, about the upright.
+COIN_SPIN = 3.0
+# Rails: drawn only (a car that leaves the road still falls), along straights at least
+# RAIL_MIN long, the longest first, until they add RAIL_SHARE to the level's draws.
+RAIL_HEIGHT, RAIL_WIDTH, RAIL_POSTS = 0.8, 0.25, 2.4
+RAIL_MIN = 20.0
+RAIL_SHARE = 0.08
+# How far the ground's picture reaches past the level's sea bed, toward the horizon.
+GROUND_REACH = 300.0
+# Grounds that are water: their picture drifts.
+WATERS = {"sea", "lake", "harbour", "river", "storm"}
 
 
 def trigger(parent, name, pose, size, tag=None, center=None):
@@ -98,12 +110,15 @@ class Level:
         return nodes
 
     def _coin(self, position, yaw):
-        """A coin volume standing on edge across the road."""
+        """A coin volume standing on edge across the road; the coin in it spins about the
+        upright (its volume's local Z)."""
         node = self.volumes.add(Node(self.volumes.unique_name("Coin"), position, (90, yaw, 0),
                                      tag="Coin"))
         node.component("BoxCollider", size=[1.6, 1.6, 1.6], isTrigger=True)
-        node.component("MeshRenderer", mesh="cylinder", radius=0.6, height=0.15, segments=16,
+        face = node.add(Node("Face"))
+        face.component("MeshRenderer", mesh="cylinder", radius=0.7, height=0.12, segments=18,
                        materials=[material("coin")])
+        face.component("RotateObject", RotateOffset=[0, 0, COIN_SPIN])
         return node
 
     def savepoint(self, forward=4.0):
@@ -112,8 +127,11 @@ class Level:
         w = self.track.width
         node = trigger(self.volumes, self.volumes.unique_name("SavePoint"), pose,
                        (w, 4, 2), tag="savepoint", center=(0, 2, 0))
-        flag = node.add(Node("Banner", (0, 3.6, 0)))
-        render_box(flag, [w, 0.5, 0.2], "flag")
+        for side, name in ((-1, "PostLeft"), (1, "PostRight")):
+            post = node.add(Node(name, (side * (w / 2 + 0.5), 2.25, 0)))
+            render_box(post, (0.3, 4.5, 0.3), "savepost", tile=2.25)
+        flag = node.add(Node("Banner", (0, 3.9, 0)))
+        render_box(flag, (w + 1.3, 1.0, 0.15), "flag")
         flag.component("SavePointAnimator")
         return node
 
@@ -140,11 +158,16 @@ class Level:
         centre = ((lo[0] + hi[0]) / 2, low, (lo[2] + hi[2]) / 2)
         trigger(self.volumes, "Abyss", Pose(centre), size, tag="Obstacle")
         water = self.scenery.add(Node("Water", (centre[0], low - 8, centre[2])))
-        water.component("MeshRenderer", mesh="plane", size=[size[0], 1, size[2]],
-                        materials=[material("water")])
         # A sea bed, so that whatever falls in comes to rest instead of falling for ever.
         water.component("BoxCollider", size=[size[0], 1, size[2]], center=[0, -1, 0])
-        water.component("RenderScroller", AnimationSpeed=0.04, front=True)
+        # The world's ground, drawn on past the sea bed toward the horizon.
+        surface = water.add(Node("Surface"))
+        reach = [size[0] + 2 * GROUND_REACH, 1, size[2] + 2 * GROUND_REACH]
+        surface.component("MeshRenderer", mesh="plane", size=reach,
+                          tile=ground_tile(world_of(self.number)),
+                          materials=[material("water")])
+        if LOOKS[world_of(self.number).key]["ground"] in WATERS:
+            surface.component("RenderScroller", AnimationSpeed=0.02, front=True)
         self._catches()
 
     def _catches(self):
@@ -546,7 +569,7 @@ class Level:
                 continue
             node = self.scenery.add(Node(self.scenery.unique_name("Pillar"),
                                          (p[0], (top + floor) / 2, p[2])))
-            render_box(node, [1.5, top - floor, 1.5], "pillar")
+            render_box(node, (1.8, top - floor, 1.8), "pillar")
 
     def lamps(self, count, spacing=16.0, forward=8.0):
         """Lamp posts along both edges of the road (scenery only)."""
@@ -556,7 +579,7 @@ class Level:
                 post = self.scenery.add(Node(self.scenery.unique_name("Lamp"),
                                              self.at(forward + i * spacing, side * (w / 2 + 0.5),
                                                      2.0).position))
-                render_box(post, [0.25, 4, 0.25], "rail")
+                render_box(post, [0.25, 4, 0.25], "pillar")
 
     def weave(self, stretches):
         """One straight made of stretches of (length, lane): along each the route keeps to
@@ -575,9 +598,12 @@ class Level:
         barrier = box(self.props, "FinishGate", self.at(approach, 0, 1.6), (w, 3.2, 0.6), "gate")
         gates.component("finishHandler", finishParticles=barrier)
         for side, name in ((-1, "ArchLeft"), (1, "ArchRight")):
-            box(self.scenery, name, self.at(approach, side * (w / 2 + 0.6), 3.5), (1.0, 7, 1.0),
-                "arch")
-        box(self.scenery, "ArchTop", self.at(approach, 0, 7.3), (w + 2.2, 1.0, 1.0), "arch")
+            post = box(self.scenery, name, self.at(approach, side * (w / 2 + 0.6), 3.5),
+                       (1.0, 7, 1.0), None)
+            render_box(post, (1.0, 7, 1.0), "finishpost", tile=3.5)
+        # A chequered banner taller than the beam it hangs on.
+        top = box(self.scenery, "ArchTop", self.at(approach, 0, 7.3), (w + 2.2, 1.0, 1.0), None)
+        render_box(top, (w + 2.2, 2.0, 1.0), "banner")
         volume = trigger(self.volumes, "FinishVolume", self.at(approach + 4), (w + 2, 5, 2),
                          tag="Finish", center=(0, 2.5, 0))
         # The celebration goes on behind the complete page until the level is left.
@@ -597,6 +623,7 @@ class Level:
         if not self.finished:
             raise ValueError(f"Level{self.number} has no finish")
         self._dress(world_of(self.number))
+        self._rails()
         self.root.component("LevelHandler", startPoint=self.start)
         route = {"points": [list(p) for p in self.track.route]}
         if any(self.track.speeds):
@@ -604,6 +631,21 @@ class Level:
         self.root.component("AutopilotRoute", **route)
         return self.root
 
+
+    def _rails(self):
+        """Rails along both edges of the longest straights, within the draws they may add."""
+        draws = sum(1 for node in self.root.walk() for c in node.components
+                    if c["type"] == "MeshRenderer")
+        allowed = int(draws * RAIL_SHARE) // 2
+        straights = sorted((s for s in self.track.straights if s[1] >= RAIL_MIN),
+                           key=lambda s: -s[1])
+        for pose, length, width in straights[:allowed]:
+            for side in (-1, 1):
+                at = pose.then(Pose((side * (width / 2 + RAIL_WIDTH / 2),
+                                     THICKNESS / 2 + RAIL_HEIGHT / 2, 0)))
+                rail = self.scenery.add(Node(self.scenery.unique_name("Rail"), at.position,
+                                             at.euler_angles()))
+                render_box(rail, (RAIL_WIDTH, RAIL_HEIGHT, length), "rail", tile=RAIL_POSTS)
 
     def _dress(self, world):
         """Draws the level in its world's materials, under its sky."""

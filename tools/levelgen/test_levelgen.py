@@ -12,7 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checks  # noqa: E402
 import levels  # noqa: E402
 from geometry import Pose, apply, from_euler, matmul, to_euler  # noqa: E402
-from level import RAMP_ANGLE, Level  # noqa: E402
+from level import RAIL_SHARE, RAMP_ANGLE, Level  # noqa: E402
 from scene import Node, to_json  # noqa: E402
 from track import LOOP_HEADROOM, Track  # noqa: E402
 
@@ -103,6 +103,47 @@ class TrackTest(unittest.TestCase):
             with self.subTest(node.name):
                 self.assertTrue(hi < other[0] or lo > other[1], (lo, hi))
         self.assertGreater(low, 4)
+
+
+class LookTest(unittest.TestCase):
+    def test_a_loop_is_drawn_all_round(self):
+        # The pieces left undrawn are one run, and the curved surface spans exactly their arc.
+        track = Track(Node("Track"), width=6)
+        track.straight(10)
+        track.loop(9, shift=7, pieces=30)
+        pieces = [n for n in track.node.children if n.name.startswith("Loop")]
+        undrawn = [i for i, n in enumerate(pieces)
+                   if not any(c["type"] == "MeshRenderer" for c in n.components)]
+        self.assertEqual(undrawn, list(range(undrawn[0], undrawn[-1] + 1)))
+        ring = next(n for n in track.node.children if n.name.startswith("Ring"))
+        surface = ring.components[0]
+        self.assertAlmostEqual(-ring.rotation[0], 12.0 * undrawn[0])
+        self.assertAlmostEqual(surface["arc"], 12.0 * len(undrawn))
+        self.assertEqual(surface["width"], 6 + 7)
+
+    def test_coins_spin_about_the_upright_inside_a_volume_that_stays_put(self):
+        lvl = Level(99)
+        coin = lvl.coins(1)[0]
+        self.assertEqual(coin.components[0]["type"], "BoxCollider")
+        face = coin.children[0]
+        self.assertEqual([c["type"] for c in face.components], ["MeshRenderer", "RotateObject"])
+        axis = [i for i, turn in enumerate(face.components[1]["RotateOffset"]) if turn]
+        self.assertEqual(len(axis), 1)
+        local = [1.0 if i == axis[0] else 0.0 for i in range(3)]
+        upright = apply(from_euler(coin.rotation), local)
+        self.assertTrue(close([abs(x) for x in upright], (0, 1, 0)), upright)
+
+    def test_rails_are_drawn_only_and_within_their_share_of_the_draws(self):
+        for make in (levels.level2, levels.level12):
+            root = make().build()
+            nodes = [n for n in root.walk()]
+            rails = [n for n in nodes if n.name.startswith("Rail")]
+            with self.subTest(root.name):
+                self.assertTrue(rails)
+                self.assertFalse(any(c["type"] == "BoxCollider" for n in rails
+                                     for c in n.components))
+                draws = sum(c["type"] == "MeshRenderer" for n in nodes for c in n.components)
+                self.assertLessEqual(len(rails), RAIL_SHARE * (draws - len(rails)))
 
 
 class RampTest(unittest.TestCase):

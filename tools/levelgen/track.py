@@ -27,27 +27,32 @@ LOOP_EXIT = 10.0
 # Entry speed for a loop: fast enough to stay on the track at the top, slow enough that the
 # suspension does not bottom out at the bottom (units per second).
 LOOP_SPEED = 22.0
+# The kerbs on a loop's edges: width and height over its running surface.
+LOOP_KERB = 0.4
 
 
 def material(name):
     return f"materials/level_{name}.json"
 
 
-def render_box(node, size, mat):
-    """Draws a box of `size` with material `mat` (the box is a renderer's default shape)."""
-    node.component("MeshRenderer", size=list(size), materials=[material(mat)])
+def render_box(node, size, mat, tile=None):
+    """Draws a box of `size` with material `mat` (the box is a renderer's default shape),
+    its picture repeating every `tile` units if given (else once per its width)."""
+    fields = {"tile": tile} if tile else {}
+    node.component("MeshRenderer", size=list(size), materials=[material(mat)], **fields)
     return node
 
 
 def box(parent, name, pose, size, mat, collider=True, tag=None, center=None):
-    """A box with a renderer (and a solid collider unless told otherwise) at a pose."""
+    """A box with a renderer (and a solid collider unless told otherwise) at a pose; with no
+    material it is not drawn (something else draws over it)."""
     node = parent.add(Node(name, pose.position, pose.euler_angles(), tag=tag))
     if collider:
         fields = {"size": list(size)}
         if center is not None:
             fields["center"] = list(center)
         node.component("BoxCollider", **fields)
-    return render_box(node, size, mat)
+    return render_box(node, size, mat) if mat else node
 
 
 class Track:
@@ -64,6 +69,8 @@ class Track:
         # The road's up direction at each route point (inward in a loop).
         self.ups = []
         self.low_point = 0.0
+        # Each straight piece's pose, length and width: where rails may go.
+        self.straights = []
 
     # -- cursor -----------------------------------------------------------------------------
 
@@ -112,6 +119,8 @@ class Track:
         width = width or self.width
         pose = self.slab_pose(length, 0.0)
         node = box(self.node, self.name(stem), pose, (width, THICKNESS, length), mat)
+        if mat == "road":
+            self.straights.append((pose, length, width))
         for stretch, lane in lanes or [(length, self.lane)]:
             self.lane = lane
             self.advance(stretch)
@@ -216,16 +225,26 @@ class Track:
         seg = 2 * radius * math.tan(math.radians(step) / 2) + 2 * LOOP_OVERLAP
         left, right = -width / 2, shift + width / 2
         nodes = []
+        wide = []
         for i in range(pieces):
             theta = step * (i + 0.5)
             lo, hi = left, right
-            if self._lowest(centre, radius, theta, seg) - entry[1] < LOOP_HEADROOM:
+            narrow = self._lowest(centre, radius, theta, seg) - entry[1] < LOOP_HEADROOM
+            if narrow:
                 if theta < 180:
                     hi = shift - width / 2 - LOOP_MARGIN
                 else:
                     lo = width / 2 + LOOP_MARGIN
+            else:
+                wide.append(i)
+            # The narrow pieces are drawn as bands of two shades; one curved surface draws
+            # over all the wide ones.
+            shade = None if not narrow else (mat if i % 2 == 0 else mat + "2")
             pose = self._loop_pose(centre, radius, theta, (lo + hi) / 2)
-            nodes.append(box(self.node, self.name(stem), pose, (hi - lo, THICKNESS, seg), mat))
+            nodes.append(box(self.node, self.name(stem), pose, (hi - lo, THICKNESS, seg), shade))
+        if wide:
+            self._loop_surface(centre, radius, step * wide[0], step * (wide[-1] + 1),
+                               (left + right) / 2, right - left, len(wide))
         for i in range(1, pieces + 1):
             theta = step * i
             surface = self._loop_pose(centre, radius, theta, shift * theta / 360.0, True)
@@ -238,6 +257,23 @@ class Track:
         self.position = add(add(entry, scale(rgt, shift)), scale(self.frame()[0], -LOOP_TUCK))
         self.straight(LOOP_TUCK + LOOP_EXIT, width)
         return nodes
+
+    def _loop_surface(self, centre, radius, start, end, offset, width, segments):
+        """The running surface of a loop from `start` to `end` degrees as one curved mesh,
+        with a red and white kerb standing on either edge (drawn only: the pieces under it
+        hold the car)."""
+        fwd, rgt = self.frame()
+        at = add(centre, scale(rgt, offset))
+        node = self.node.add(Node(self.name("Ring"), at, (-start, self.yaw, 0)))
+        node.component("MeshRenderer", mesh="loopSegment", radius=radius, arc=end - start,
+                       width=width, thickness=THICKNESS, segments=segments,
+                       materials=[material("loopring")])
+        for side, name in ((-1, "KerbLeft"), (1, "KerbRight")):
+            kerb = node.add(Node(name, (side * (width / 2 - LOOP_KERB / 2), 0, 0)))
+            kerb.component("MeshRenderer", mesh="loopSegment", radius=radius - LOOP_KERB,
+                           arc=end - start, width=LOOP_KERB, thickness=LOOP_KERB,
+                           segments=segments, tile=3.0, materials=[material("kerb")])
+        return node
 
     def _lowest(self, centre, radius, theta, seg):
         """Height of the lowest corner of the loop piece at `theta`."""

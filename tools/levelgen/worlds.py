@@ -15,7 +15,7 @@ LEVELS_PER_WORLD = 18
 # The materials a world may recolour; the others (coins, hazards, the finish) read the same
 # everywhere.
 THEMED = ("road", "ramp", "loop", "deck", "pillar", "rail", "water", "arch", "scenery",
-          "scenery2")
+          "scenery2", "loop2", "loopring")
 
 
 @dataclass(frozen=True)
@@ -23,7 +23,8 @@ class World:
     number: int
     key: str
     name: str
-    # Material colours (RGBA) by name, for the names in THEMED.
+    # Material colours (RGBA) by name, for the names in THEMED (loop2 and loopring are shades
+    # of loop).
     palette: dict
     # Environment fields: sky zenith, horizon and below it, toward the sun, sun colour, ambient,
     # fog colour and distance.

@@ -201,6 +201,23 @@ TEST(MeshBuilder, TexturesRunAcrossAndAlongTheRoad) {
     }
 }
 
+// A rail or a ground repeats its picture every `tile` units on every flat face, whatever its
+// width; a tile of its own is another mesh.
+TEST(MeshBuilder, ATileOfItsOwnRepeatsTheTextureAtThatSize) {
+    MeshShape rail = box({0.3f, 0.9f, 12});
+    rail.tile = 3.0f;
+    for (const auto& v : MeshBuilder::build(rail).vertices) {
+        if (v.normal.x < 0.5f) continue;
+        EXPECT_FLOAT_EQ(v.uv.x, (v.position.z + 6.0f) / 3.0f) << "along the side";
+        EXPECT_FLOAT_EQ(v.uv.y, (v.position.y + 0.45f) / 3.0f) << "up the side";
+    }
+    MeshShape ground = box({100, 0, 40}, MeshKind::Plane);
+    ground.tile = 20.0f;
+    for (const auto& v : MeshBuilder::build(ground).vertices)
+        EXPECT_FLOAT_EQ(v.uv.x, (v.position.x + 50.0f) / 20.0f);
+    EXPECT_FALSE(MeshBuilder::canonical(rail) == MeshBuilder::canonical(box({0.3f, 0.9f, 12})));
+}
+
 TEST(MeshBuilder, CanonicalShapesMatchWhenTheyBuildTheSameTriangles) {
     MeshShape otherRadius = box({1, 2, 3});
     otherRadius.radius = 7.0f;
