@@ -59,8 +59,6 @@ struct DrawnLevel {
         engine.startScene(game::MenuLoading::IngameScene);
         const app::AutopilotAtTheWheel driver(engine);
         for (int i = 0; i < kFramesBeforeDrawing; ++i) engine.runFrame(kFrame);
-        // Shadows land a metre below whatever casts them: the cost of a probe, not physics.
-        renderer.setGroundProbe([](engine::Vec3 from) { return std::optional<float>(from.y - 1); });
     }
     static engine::EngineSettings settings() {
         engine::EngineSettings s;

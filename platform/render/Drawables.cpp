@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "render/BlobShadow.h"
 #include "render/MeshRenderer.h"
 #include "render/SpriteRenderer.h"
 
@@ -35,10 +34,6 @@ void Drawables::add(SpriteRenderer& renderer) {
     sprites_.emplace_back(renderer);
 }
 
-void Drawables::add(BlobShadow& shadow) {
-    shadows_.emplace_back(shadow);
-}
-
 std::vector<MeshRenderer*> Drawables::meshes() {
     return shown(meshes_);
 }
@@ -47,20 +42,12 @@ std::vector<SpriteRenderer*> Drawables::sprites() {
     return shown(sprites_);
 }
 
-std::vector<BlobShadow*> Drawables::shadows() {
-    return shown(shadows_);
-}
-
 void Drawables::collect(std::vector<MeshRenderer*>& out) {
     shown(meshes_, out);
 }
 
 void Drawables::collect(std::vector<SpriteRenderer*>& out) {
     shown(sprites_, out);
-}
-
-void Drawables::collect(std::vector<BlobShadow*>& out) {
-    shown(shadows_, out);
 }
 
 }  // namespace render

@@ -11,7 +11,6 @@ class Engine;
 
 namespace render {
 
-class BlobShadow;
 class MeshRenderer;
 class SpriteRenderer;
 
@@ -23,26 +22,21 @@ public:
 
     std::vector<MeshRenderer*> meshes();
     std::vector<SpriteRenderer*> sprites();
-    std::vector<BlobShadow*> shadows();
 
     /// The same lists written into `out` (cleared first), so a backend drawing every frame
     /// reuses its storage.
     void collect(std::vector<MeshRenderer*>& out);
     void collect(std::vector<SpriteRenderer*>& out);
-    void collect(std::vector<BlobShadow*>& out);
 
 private:
-    friend class BlobShadow;
     friend class MeshRenderer;
     friend class SpriteRenderer;
     void add(MeshRenderer& renderer);
     void add(SpriteRenderer& renderer);
-    void add(BlobShadow& shadow);
 
     /// Destroyed ones read none and are dropped.
     std::vector<engine::Ref<MeshRenderer>> meshes_;
     std::vector<engine::Ref<SpriteRenderer>> sprites_;
-    std::vector<engine::Ref<BlobShadow>> shadows_;
 };
 
 }  // namespace render

@@ -5,21 +5,23 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
-#include "render/BlobShadow.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
 #include "render/Environments.h"
 #include "render/GlMeshes.h"
 #include "render/GlProgram.h"
+#include "render/GlShadowMap.h"
 #include "render/GlTextures.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/SkyPattern.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
@@ -39,17 +41,20 @@ constexpr Environment::Look kDefaultLook{};
 /// and clear up to kFogStartShare of that distance.
 constexpr float kFogStartShare = 0.25f;
 
-/// Blob shadows: opacity on the ground, the share of it kept at kShadowFadeHeight metres above
-/// the ground and higher, and the lift above the ground against depth fighting.
-constexpr float kShadowOpacity = 0.55f;
-constexpr float kShadowKeptHigh = 0.35f;
-constexpr float kShadowFadeHeight = 12.0f;
-constexpr float kShadowLift = 0.02f;
-constexpr int kShadowTextureSize = 64;
+/// Shadows fade out over the last kShadowFadeShare of kShadowDistance, so the edge of the map
+/// does not show; receivers are pushed off their surface by kNormalBiasTexels texels against
+/// shadowing themselves.
+constexpr float kShadowFadeShare = 0.2f;
+constexpr float kNormalBiasTexels = 1.5f;
+
+/// Texture units beside the material's (0): the sky's pattern and the shadow map.
+constexpr int kSkyUnit = 1;
+constexpr int kShadowUnit = 2;
+constexpr int kSkyTextureSize = 256;
 
 // The sky lies at the far plane, drawn after the world where nothing nearer was: the depth test
-// spares the pixels the world covers. Its colours are worked out on a grid of screen cells and
-// blended across each cell, so a pixel of sky costs no more than a plain fill.
+// spares the pixels the world covers. Its gradient is worked out on a grid of screen cells and
+// blended across each cell; per pixel only the sun, one lookup of clouds and one of stars.
 constexpr int kSkyColumns = 8;
 constexpr int kSkyRows = 32;
 constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
@@ -64,6 +69,7 @@ const int kRows = 32;
 const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
                                    ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 noperspective out vec3 vColor;
+noperspective out vec3 vDirection;
 void main() {
     int cell = gl_VertexID / 6;
     ivec2 corner = ivec2(cell % kColumns, cell / kColumns) + kCorners[gl_VertexID % 6];
@@ -73,60 +79,126 @@ void main() {
     float up = direction.y * inversesqrt(dot(direction, direction));
     vColor = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
                        : mix(uHorizon, uBelow, clamp(-up * 3.0, 0.0, 1.0));
+    vDirection = direction;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// Clouds lie on a flat layer overhead (the pattern repeats over it), thinning toward the
+// horizon; the stars on a dome above them. Thicker cloud is darker underneath.
 constexpr std::string_view kSkyFragment = R"(#version 330 core
 noperspective in vec3 vColor;
+noperspective in vec3 vDirection;
+uniform sampler2D uPattern;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSun;
+uniform float uCloudCover;
+uniform vec3 uCloudColor;
+uniform float uStars;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor, 1.0);
+    vec3 d = normalize(vDirection);
+    float facing = max(dot(d, uToSun), 0.0);
+    float glow = facing * facing;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    vec3 c = vColor + uSunColor * (uSun.z * glow);
+    float above = max(d.y, 0.0);
+    // Stars stay points: the finest level, never a blur of them.
+    float stars = textureLod(uPattern, d.xz / (above + 1.0) * 3.0, 0.0).g;
+    c += vec3(uStars * stars * smoothstep(0.0, 0.2, above));
+    c = mix(c, min(uSunColor * 1.2 + 0.3, 1.0), smoothstep(uSun.x, uSun.y, facing));
+    float density = texture(uPattern, d.xz / (above + 0.12) * 0.35).r;
+    float threshold = 1.0 - uCloudCover;
+    float cloud = smoothstep(threshold - 0.08, threshold + 0.22, density) *
+                  smoothstep(0.0, 0.18, above) * min(uCloudCover * 20.0, 1.0);
+    vec3 shade = uCloudColor * mix(1.0, 0.62, smoothstep(threshold, 1.0, density)) +
+                 uSunColor * (0.35 * glow);
+    fragColor = vec4(mix(c, shade, cloud), 1.0);
 }
 )";
 
-// Lit per vertex: the world is mostly flat faces, where that is exact, and a software
-// rasteriser pays for every operation per pixel. Fog follows the distance along the view
-// (clip w), which interpolates exactly across a triangle however large.
-constexpr std::string_view kLitVertex = R"(#version 330 core
+// The sun's light is worked out per vertex: the world is mostly flat faces, where that is exact,
+// and a software rasteriser pays for every operation per pixel. Per pixel there is only the
+// shadow lookup (one comparing fetch, filtered over 2 x 2 texels) and, in the shiny kind, the
+// highlight. Fog follows the distance along the view (clip w), which interpolates exactly
+// across a triangle however large; so does the shadow map's place, the sun's view being flat.
+constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform mat4 uLightMatrix;
 uniform vec2 uUvOffset;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
-uniform float uAmbient;
 uniform float uDiffuse;
 uniform vec2 uFog;
-out vec3 vLight;
+uniform vec2 uShadowFade;
+uniform float uNormalBias;
+uniform vec3 uEye;
+out vec3 vSun;
 out float vFog;
 out vec2 vUv;
+out vec4 vShadow;
+#ifdef SHINY
+out vec3 vNormal;
+out vec3 vToEye;
+#endif
 invariant gl_Position;
 void main() {
     vec3 n = uNormalMatrix * aNormal;
     float len = length(n);
     n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
-    vLight = uAmbient + uSunColor * (uDiffuse * max(dot(n, uToSun), 0.0));
+    vSun = uSunColor * (uDiffuse * max(dot(n, uToSun), 0.0));
     vUv = aUv + uUvOffset;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
     vFog = (gl_Position.w - uFog.x) / (uFog.y - uFog.x);
+    vShadow = vec4((uLightMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz,
+                   clamp((gl_Position.w - uShadowFade.x) * uShadowFade.y, 0.0, 1.0));
+#ifdef SHINY
+    vNormal = n;
+    vToEye = uEye - world.xyz;
+#endif
 }
 )";
 
-constexpr std::string_view kLitFragment = R"(#version 330 core
-in vec3 vLight;
+constexpr std::string_view kLitFragment = R"(
+in vec3 vSun;
 in float vFog;
 in vec2 vUv;
+in vec4 vShadow;
+#ifdef SHINY
+in vec3 vNormal;
+in vec3 vToEye;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSpecular;
+uniform float uShininess;
+#endif
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadow;
 uniform vec4 uColor;
+uniform float uAmbient;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
-    fragColor = vec4(mix(base.rgb * vLight, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
+    float lit = max(texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0))), vShadow.w);
+    vec3 c = base.rgb * (uAmbient + vSun * lit);
+#ifdef SHINY
+    vec3 n = normalize(vNormal);
+    vec3 h = normalize(uToSun + normalize(vToEye));
+    float facing = step(0.0, dot(n, uToSun));
+    c += uSpecular * uSunColor * (pow(max(dot(n, h), 0.0), uShininess) * facing * lit);
+#endif
+    fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -213,6 +285,31 @@ Vec2 wrapped(Vec2 offset) {
     return offset - glm::floor(offset);
 }
 
+std::string litSource(std::string_view body, bool shiny) {
+    std::string source = shiny ? "#version 330 core\n#define SHINY\n" : "#version 330 core\n";
+    source += body;
+    return source;
+}
+
+/// The sun's highlight on a material: its colour (white on a dielectric, the material's own on
+/// a metal, none when fully rough) and its sharpness (a Blinn-Phong exponent), brighter as it
+/// narrows so a polished surface shows a small bright spot.
+struct Highlight {
+    Vec3 color;
+    float shininess;
+};
+
+Highlight highlightOf(const Material& material) {
+    const float roughness = glm::clamp(material.roughness(), 0.02f, 1.0f);
+    const float metallic = glm::clamp(material.metallic(), 0.0f, 1.0f);
+    const float a = roughness * roughness;
+    const float shininess = glm::clamp(2.0f / (a * a) - 2.0f, 1.0f, 2048.0f);
+    const engine::Color c = material.color();
+    const Vec3 tint = glm::mix(Vec3{0.35f}, Vec3{c.r, c.g, c.b}, metallic);
+    const float strength = (1.0f - roughness) * std::min((shininess + 8.0f) / 24.0f, 3.0f);
+    return {tint * strength, shininess};
+}
+
 /// The far plane of a perspective projection made by glm::perspectiveLH_NO.
 float farPlaneOf(const glm::mat4& projection) {
     return -projection[3][2] / (projection[2][2] - 1.0f);
@@ -224,13 +321,15 @@ GlRenderer::GlRenderer(engine::Engine& engine)
     : engine_(engine),
       meshes_(std::make_unique<GlMeshes>()),
       textures_(std::make_unique<GlTextures>()),
+      shadowMap_(std::make_unique<GlShadowMap>(kShadowMapSize, kShadowDistance)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
-      lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
+      matt_(makeLit(false)),
+      shiny_(makeLit(true)),
       flat_(std::make_unique<GlProgram>(kFlatVertex, kFlatFragment)),
       ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)) {
     makeGeometry();
     makeSamplers();
-    makeShadowTexture();
+    makeSkyTexture();
     setConstantUniforms();
 }
 
@@ -242,7 +341,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
-    glDeleteTextures(1, &shadowTexture_);
+    glDeleteTextures(1, &skyTexture_);
 }
 
 void GlRenderer::makeGeometry() {
@@ -289,38 +388,52 @@ void GlRenderer::makeSamplers() {
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void GlRenderer::makeShadowTexture() {
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(kShadowTextureSize * kShadowTextureSize * 4);
-    constexpr float kHalf = kShadowTextureSize * 0.5f;
-    for (int y = 0; y < kShadowTextureSize; ++y) {
-        for (int x = 0; x < kShadowTextureSize; ++x) {
-            const Vec2 texel{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            const float r = glm::length(texel / kHalf - 1.0f);
-            const float edge = glm::clamp(1.0f - r, 0.0f, 1.0f);
-            const float alpha = edge * edge * (3.0f - 2.0f * edge);
-            pixels.insert(pixels.end(), {255, 255, 255, static_cast<std::uint8_t>(alpha * 255)});
-        }
-    }
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+void GlRenderer::makeSkyTexture() {
+    const std::vector<std::uint8_t> pixels = skyPattern(kSkyTextureSize);
+    glGenTextures(1, &skyTexture_);
+    glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+    glBindTexture(GL_TEXTURE_2D, skyTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowTextureSize, kShadowTextureSize, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kSkyTextureSize, kSkyTextureSize, 0, GL_RG,
                  GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Both stay bound on their units for the renderer's life.
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GlRenderer::Lit GlRenderer::makeLit(bool shiny) {
+    auto program = std::make_unique<GlProgram>(litSource(kLitVertex, shiny),
+                                               litSource(kLitFragment, shiny));
+    const GlProgram& p = *program;
+    const LitUniforms u{p.uniform("uModel"),       p.uniform("uNormalMatrix"),
+                        p.uniform("uViewProjection"), p.uniform("uUvOffset"),
+                        p.uniform("uColor"),       p.uniform("uFog"),
+                        p.uniform("uToSun"),       p.uniform("uSunColor"),
+                        p.uniform("uAmbient"),     p.uniform("uDiffuse"),
+                        p.uniform("uFogColor"),    p.uniform("uLightMatrix"),
+                        p.uniform("uShadowFade"),  p.uniform("uNormalBias"),
+                        p.uniform("uEye"),         p.uniform("uSpecular"),
+                        p.uniform("uShininess")};
+    p.use();
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uShadow"), kShadowUnit);
+    return {std::move(program), u};
 }
 
 void GlRenderer::setConstantUniforms() {
-    skyUniforms_ = {sky_->uniform("uInverse"), sky_->uniform("uZenith"), sky_->uniform("uHorizon"),
-                    sky_->uniform("uBelow")};
-
-    lit_->use();
-    litUniforms_ = {lit_->uniform("uModel"),          lit_->uniform("uNormalMatrix"),
-                    lit_->uniform("uViewProjection"), lit_->uniform("uUvOffset"),
-                    lit_->uniform("uColor"),          lit_->uniform("uFog"),
-                    lit_->uniform("uToSun"),          lit_->uniform("uSunColor"),
-                    lit_->uniform("uAmbient"),        lit_->uniform("uDiffuse"),
-                    lit_->uniform("uFogColor")};
-    glUniform1i(lit_->uniform("uTexture"), 0);
+    skyUniforms_ = {sky_->uniform("uInverse"),    sky_->uniform("uZenith"),
+                    sky_->uniform("uHorizon"),    sky_->uniform("uBelow"),
+                    sky_->uniform("uToSun"),      sky_->uniform("uSunColor"),
+                    sky_->uniform("uSun"),        sky_->uniform("uCloudCover"),
+                    sky_->uniform("uCloudColor"), sky_->uniform("uStars")};
+    sky_->use();
+    glUniform1i(sky_->uniform("uPattern"), kSkyUnit);
 
     flat_->use();
     flatUniforms_ = {flat_->uniform("uModel"), flat_->uniform("uViewProjection"),
@@ -352,25 +465,40 @@ void GlRenderer::draw(int width, int height) {
         drawSky(glm::mat4(1.0f), glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f));
         return;
     }
+    castShadows(view->view, view->projection, look.sunDirection());
+    glViewport(0, 0, width, height);
     const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
-    const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd};
+    const Vec3 eye = glm::vec3(glm::inverse(view->view)[3]);
+    const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd, eye};
     drawMeshes(frame);
     drawSky(view->view, view->projection);
-    drawShadows(frame);
     drawSprites(frame);
 }
 
 void GlRenderer::useLook(const Environment::Look& look) {
+    const Vec3 toSun = look.sunDirection();
     sky_->use();
     setRgb(skyUniforms_.zenith, look.zenith);
     setRgb(skyUniforms_.horizon, look.horizon);
     setRgb(skyUniforms_.below, look.belowHorizon);
-    lit_->use();
-    setVec3(litUniforms_.toSun, look.sunDirection());
-    setRgb(litUniforms_.sunColor, look.sunColor);
-    glUniform1f(litUniforms_.ambient, look.ambient);
-    glUniform1f(litUniforms_.diffuse, look.diffuse);
-    setRgb(litUniforms_.fogColor, look.fog());
+    setVec3(skyUniforms_.toSun, toSun);
+    setRgb(skyUniforms_.sunColor, look.sunColor);
+    // The disc's edge is soft over a tenth of its radius either side.
+    const float radius = glm::radians(std::max(look.sunSize, 0.0f));
+    glUniform3f(skyUniforms_.sun, std::cos(radius * 1.1f), std::cos(radius * 0.9f),
+                std::max(look.sunGlow, 0.0f));
+    glUniform1f(skyUniforms_.cloudCover, glm::clamp(look.cloudCover, 0.0f, 1.0f));
+    setRgb(skyUniforms_.cloudColor, look.cloudColor);
+    glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
+    for (const Lit* lit : {&matt_, &shiny_}) {
+        const LitUniforms& u = lit->uniforms;
+        lit->program->use();
+        setVec3(u.toSun, toSun);
+        setRgb(u.sunColor, look.sunColor);
+        glUniform1f(u.ambient, look.ambient);
+        glUniform1f(u.diffuse, look.diffuse);
+        setRgb(u.fogColor, look.fog());
+    }
 }
 
 void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
@@ -386,6 +514,36 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
     glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }
 
+void GlRenderer::castShadows(const glm::mat4& view, const glm::mat4& projection, Vec3 toSun) {
+    engine_.service<Drawables>().collect(meshList_);
+    shadowMap_->begin(view, projection, toSun);
+    castMeshes();
+    shadowMap_->end();
+}
+
+void GlRenderer::castMeshes() {
+    for (MeshRenderer* renderer : meshList_) {
+        const MeshRenderer::Materials& materials = renderer->drawnMaterials();
+        if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; }))
+            continue;
+        const GlMesh& mesh = meshes_->get(renderer->mesh());
+        if (mesh.indexCount == 0) continue;
+        shadowMap_->cast(renderer->transform().localToWorld(), mesh.vertexArray, mesh.indexCount);
+    }
+}
+
+void GlRenderer::useLit(const Frame& frame, const Lit& lit) {
+    const LitUniforms& u = lit.uniforms;
+    lit.program->use();
+    setMatrix(u.viewProjection, frame.viewProjection);
+    glUniform2f(u.fog, frame.fogStart, frame.fogEnd);
+    setMatrix(u.lightMatrix, shadowMap_->current().lightMatrix);
+    const float fadeLength = kShadowDistance * kShadowFadeShare;
+    glUniform2f(u.shadowFade, kShadowDistance - fadeLength, 1.0f / fadeLength);
+    glUniform1f(u.normalBias, shadowMap_->current().texelSize * kNormalBiasTexels);
+    setVec3(u.eye, frame.eye);
+}
+
 void GlRenderer::drawMeshes(const Frame& frame) {
     glEnable(GL_DEPTH_TEST);
     // A renderer's later materials draw the same triangles again, over the earlier ones.
@@ -396,18 +554,16 @@ void GlRenderer::drawMeshes(const Frame& frame) {
     glFrontFace(GL_CCW);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindSampler(0, repeatSampler_);
-    lit_->use();
-    setMatrix(litUniforms_.viewProjection, frame.viewProjection);
-    glUniform2f(litUniforms_.fog, frame.fogStart, frame.fogEnd);
+    useLit(frame, shiny_);
+    useLit(frame, matt_);
 
-    bool mirrored = false;
-    unsigned int vertexArray = 0;
-    engine_.service<Drawables>().collect(meshList_);
-    for (MeshRenderer* renderer : meshList_) drawMesh(*renderer, mirrored, vertexArray);
+    MeshState state;
+    state.lit = &matt_;
+    for (MeshRenderer* renderer : meshList_) drawMesh(*renderer, state);
     glFrontFace(GL_CCW);
 }
 
-void GlRenderer::drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& vertexArray) {
+void GlRenderer::drawMesh(MeshRenderer& renderer, MeshState& state) {
     const MeshRenderer::Materials& materials = renderer.drawnMaterials();
     if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; })) return;
     const GlMesh& mesh = meshes_->get(renderer.mesh());
@@ -415,25 +571,42 @@ void GlRenderer::drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& 
 
     const glm::mat4 model = renderer.transform().localToWorld();
     const glm::mat3 linear(model);
-    setMatrix(litUniforms_.model, model);
     const glm::mat3 normals = normalMatrix(linear);
-    glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
     // A mirroring scale turns the triangles' winding round on screen.
     const bool mirror = glm::determinant(linear) < 0.0f;
-    if (mirror != mirrored) glFrontFace(mirror ? GL_CW : GL_CCW);
-    mirrored = mirror;
-    if (mesh.vertexArray != vertexArray) glBindVertexArray(mesh.vertexArray);
-    vertexArray = mesh.vertexArray;
+    if (mirror != state.mirrored) glFrontFace(mirror ? GL_CW : GL_CCW);
+    state.mirrored = mirror;
+    if (mesh.vertexArray != state.vertexArray) glBindVertexArray(mesh.vertexArray);
+    state.vertexArray = mesh.vertexArray;
+    state.placed = false;
 
     for (const std::shared_ptr<Material>& material : materials) {
         if (!material) continue;
+        const bool shiny = material->roughness() < 1.0f;
+        const Lit& lit = shiny ? shiny_ : matt_;
+        if (&lit != state.lit) {
+            lit.program->use();
+            state.lit = &lit;
+            state.placed = false;
+        }
+        const LitUniforms& u = lit.uniforms;
+        if (!state.placed) {
+            setMatrix(u.model, model);
+            glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+            state.placed = true;
+        }
+        if (shiny) {
+            const Highlight highlight = highlightOf(*material);
+            setVec3(u.specular, highlight.color);
+            glUniform1f(u.shininess, highlight.shininess);
+        }
         const GlTexture texture = textures_->get(material->texture());
         const engine::Color color = material->color();
         const bool blend = texture.translucent || color.a < 1.0f;
         if (blend) glEnable(GL_BLEND);
-        setColor(litUniforms_.color, color);
+        setColor(u.color, color);
         const Vec2 offset = wrapped(material->mainTextureOffset());
-        glUniform2f(litUniforms_.uvOffset, offset.x, offset.y);
+        glUniform2f(u.uvOffset, offset.x, offset.y);
         glBindTexture(GL_TEXTURE_2D, texture.id);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         if (blend) glDisable(GL_BLEND);
@@ -451,44 +624,6 @@ void GlRenderer::useFlat(const Frame& frame) {
     setMatrix(flatUniforms_.viewProjection, frame.viewProjection);
     glUniform2f(flatUniforms_.fog, frame.fogStart, frame.fogEnd);
     glBindVertexArray(quadVertexArray_);
-}
-
-void GlRenderer::drawShadows(const Frame& frame) {
-    engine_.service<Drawables>().collect(shadowList_);
-    if (!probe_ || shadowList_.empty()) return;
-    useFlat(frame);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
-    glUniform2f(flatUniforms_.uvMin, 0.0f, 0.0f);
-    glUniform2f(flatUniforms_.uvMax, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (const BlobShadow* shadow : shadowList_) drawShadow(*shadow);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void GlRenderer::drawShadow(const BlobShadow& shadow) {
-    const Vec3 from = shadow.transform().position();
-    const std::optional<float> ground = probe_(from);
-    if (!ground) return;
-    // The ellipse lies flat and turns with the object's heading, whatever its pitch and roll.
-    const Vec3 forward = shadow.transform().forward();
-    const Vec2 flat{forward.x, forward.z};
-    const Vec2 heading = glm::length(flat) > 1e-6f ? glm::normalize(flat) : Vec2{0.0f, 1.0f};
-    const Vec3 along{heading.x, 0.0f, heading.y};
-    const Vec3 across{heading.y, 0.0f, -heading.x};
-    const Vec2 size = glm::max(shadow.size(), Vec2{0.0f});
-    glm::mat4 model(1.0f);
-    model[0] = glm::vec4(across * size.x, 0.0f);
-    model[1] = glm::vec4(along * size.y, 0.0f);
-    model[2] = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
-    model[3] = glm::vec4(from.x, *ground + kShadowLift, from.z, 1.0f);
-    setMatrix(flatUniforms_.model, glm::translate(model, Vec3{-0.5f, -0.5f, 0.0f}));
-
-    const float height = glm::clamp((from.y - *ground) / kShadowFadeHeight, 0.0f, 1.0f);
-    const float opacity = kShadowOpacity * glm::mix(1.0f, kShadowKeptHigh, height);
-    setColor(flatUniforms_.color, {0.0f, 0.0f, 0.0f, opacity});
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 void GlRenderer::drawSprites(const Frame& frame) {

@@ -3,7 +3,6 @@
 #include <typeindex>
 
 #include "engine/Engine.h"
-#include "render/BlobShadow.h"
 #include "render/Camera.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
@@ -21,7 +20,6 @@ void installRender(engine::Engine& engine) {
     engine.registry().add<Camera>("Camera");
     engine.registry().add<MeshRenderer>("MeshRenderer");
     engine.registry().add<SpriteRenderer>("SpriteRenderer");
-    engine.registry().add<BlobShadow>("BlobShadow");
     engine.registry().add<Environment>("Environment");
 
     engine::AssetStore& assets = engine.assets();

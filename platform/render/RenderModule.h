@@ -7,7 +7,7 @@ class Engine;
 namespace render {
 
 /// Registers the render component types ("Camera", "MeshRenderer", "SpriteRenderer",
-/// "BlobShadow", "Environment") and the loader of material files under content/ (with the
+/// "Environment") and the loader of material files under content/ (with the
 /// picture and sprite loaders they need when the UI has not registered them).
 void installRender(engine::Engine& engine);
 
