@@ -53,9 +53,12 @@ constexpr int kShadowUnit = 2;
 constexpr int kSkyTextureSize = 256;
 
 // The sky lies at the far plane, drawn after the world where nothing nearer was: the depth test
-// spares the pixels the world covers. Its gradient is worked out on a grid of screen cells and
-// blended across each cell; per pixel only the sun, one lookup of clouds and one of stars.
-constexpr int kSkyColumns = 8;
+// spares the pixels the world covers, and a software rasteriser pays for every operation on
+// every pixel. So whatever varies smoothly (the gradient, the sun's glow, where the clouds and
+// stars lie, the clouds thinning toward the horizon) is worked out on a grid of screen cells and
+// blended across each cell; per pixel there are only the sun's disc and one lookup of the
+// pattern (clouds in red, stars in green).
+constexpr int kSkyColumns = 16;
 constexpr int kSkyRows = 32;
 constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
 
@@ -64,59 +67,65 @@ uniform mat4 uInverse;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
-const int kColumns = 8;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSun;
+const int kColumns = 16;
 const int kRows = 32;
 const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
                                    ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 noperspective out vec3 vColor;
 noperspective out vec3 vDirection;
+noperspective out vec2 vPattern;
+noperspective out float vCloudFade;
 void main() {
     int cell = gl_VertexID / 6;
     ivec2 corner = ivec2(cell % kColumns, cell / kColumns) + kCorners[gl_VertexID % 6];
     vec2 p = vec2(corner) / vec2(kColumns, kRows) * 2.0 - 1.0;
     vec4 far = uInverse * vec4(p, 1.0, 1.0);
     vec3 direction = far.xyz / far.w;
-    float up = direction.y * inversesqrt(dot(direction, direction));
-    vColor = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
+    vec3 d = normalize(direction);
+    float up = d.y;
+    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
                        : mix(uHorizon, uBelow, clamp(-up * 3.0, 0.0, 1.0));
+    float glow = max(dot(d, uToSun), 0.0);
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    vColor = c + uSunColor * (uSun.z * glow);
     vDirection = direction;
+    // Clouds and stars on a flat layer overhead, the pattern repeating over it.
+    float above = max(up, 0.0);
+    vPattern = d.xz / (above + 0.12) * 0.35;
+    vCloudFade = smoothstep(0.0, 0.18, above);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-// Clouds lie on a flat layer overhead (the pattern repeats over it), thinning toward the
-// horizon; the stars on a dome above them. Thicker cloud is darker underneath.
+// Thicker cloud is darker underneath; the sun's glow shows through thin cloud.
 constexpr std::string_view kSkyFragment = R"(#version 330 core
 noperspective in vec3 vColor;
 noperspective in vec3 vDirection;
+noperspective in vec2 vPattern;
+noperspective in float vCloudFade;
 uniform sampler2D uPattern;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uSun;
-uniform float uCloudCover;
+uniform vec3 uCloud;
 uniform vec3 uCloudColor;
 uniform float uStars;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vDirection);
-    float facing = max(dot(d, uToSun), 0.0);
-    float glow = facing * facing;
-    glow *= glow;
-    glow *= glow;
-    glow *= glow;
-    glow *= glow;
-    vec3 c = vColor + uSunColor * (uSun.z * glow);
-    float above = max(d.y, 0.0);
-    // Stars stay points: the finest level, never a blur of them.
-    float stars = textureLod(uPattern, d.xz / (above + 1.0) * 3.0, 0.0).g;
-    c += vec3(uStars * stars * smoothstep(0.0, 0.2, above));
-    c = mix(c, min(uSunColor * 1.2 + 0.3, 1.0), smoothstep(uSun.x, uSun.y, facing));
-    float density = texture(uPattern, d.xz / (above + 0.12) * 0.35).r;
-    float threshold = 1.0 - uCloudCover;
-    float cloud = smoothstep(threshold - 0.08, threshold + 0.22, density) *
-                  smoothstep(0.0, 0.18, above) * min(uCloudCover * 20.0, 1.0);
-    vec3 shade = uCloudColor * mix(1.0, 0.62, smoothstep(threshold, 1.0, density)) +
-                 uSunColor * (0.35 * glow);
+    float facing = dot(vDirection, uToSun) * inversesqrt(dot(vDirection, vDirection));
+    vec2 pattern = textureLod(uPattern, vPattern, 0.0).rg;
+    float density = pattern.r;
+    vec3 c = mix(vColor + vec3(pattern.g * uStars * vCloudFade), min(uSunColor * 1.2 + 0.3, 1.0),
+                 clamp((facing - uSun.x) * uSun.y, 0.0, 1.0));
+    float cloud = clamp((density - uCloud.x) * uCloud.y, 0.0, 1.0) * vCloudFade;
+    vec3 shade = uCloudColor * (1.0 - uCloud.z * clamp(density - uCloud.x, 0.0, 1.0));
     fragColor = vec4(mix(c, shade, cloud), 1.0);
 }
 )";
@@ -430,7 +439,7 @@ void GlRenderer::setConstantUniforms() {
     skyUniforms_ = {sky_->uniform("uInverse"),    sky_->uniform("uZenith"),
                     sky_->uniform("uHorizon"),    sky_->uniform("uBelow"),
                     sky_->uniform("uToSun"),      sky_->uniform("uSunColor"),
-                    sky_->uniform("uSun"),        sky_->uniform("uCloudCover"),
+                    sky_->uniform("uSun"),        sky_->uniform("uCloud"),
                     sky_->uniform("uCloudColor"), sky_->uniform("uStars")};
     sky_->use();
     glUniform1i(sky_->uniform("uPattern"), kSkyUnit);
@@ -452,21 +461,22 @@ void GlRenderer::draw(int width, int height) {
     const Environment* environment = engine_.service<Environments>().current();
     const Environment::Look& look = environment ? environment->look() : kDefaultLook;
     useLook(look);
+    glActiveTexture(GL_TEXTURE0);
+
+    const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
+    // The shadow map first: a clear followed by a switch of framebuffer would be carried out in
+    // full by a tiling rasteriser, and the picture's tiles reloaded from memory after it.
+    if (view) castShadows(view->view, view->projection, look.sunDirection());
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glActiveTexture(GL_TEXTURE0);
-
-    const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
     if (!view) {
         // No camera: the sky as a level camera would see it, horizon across the middle.
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         drawSky(glm::mat4(1.0f), glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f));
         return;
     }
-    castShadows(view->view, view->projection, look.sunDirection());
-    glViewport(0, 0, width, height);
     const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
     const Vec3 eye = glm::vec3(glm::inverse(view->view)[3]);
     const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd, eye};
@@ -483,11 +493,18 @@ void GlRenderer::useLook(const Environment::Look& look) {
     setRgb(skyUniforms_.below, look.belowHorizon);
     setVec3(skyUniforms_.toSun, toSun);
     setRgb(skyUniforms_.sunColor, look.sunColor);
-    // The disc's edge is soft over a tenth of its radius either side.
+    // The disc's edge is soft over a tenth of its radius either side: a ramp in the cosine of
+    // the angle to the sun, from its start over its length (a size of 0 leaves it unreached).
     const float radius = glm::radians(std::max(look.sunSize, 0.0f));
-    glUniform3f(skyUniforms_.sun, std::cos(radius * 1.1f), std::cos(radius * 0.9f),
+    const float outer = std::cos(radius * 1.1f);
+    const float inner = std::cos(radius * 0.9f);
+    glUniform3f(skyUniforms_.sun, radius > 0.0f ? outer : 2.0f, 1.0f / std::max(inner - outer, 1e-7f),
                 std::max(look.sunGlow, 0.0f));
-    glUniform1f(skyUniforms_.cloudCover, glm::clamp(look.cloudCover, 0.0f, 1.0f));
+    // Cloud where the pattern's density passes 1 - cover, full a little above; thick cloud
+    // darkens underneath by up to 0.6 of its colour.
+    const float cover = glm::clamp(look.cloudCover, 0.0f, 1.0f);
+    glUniform3f(skyUniforms_.cloud, cover > 0.0f ? 1.0f - cover - 0.08f : 2.0f, 1.0f / 0.3f,
+                0.6f);
     setRgb(skyUniforms_.cloudColor, look.cloudColor);
     glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
     for (const Lit* lit : {&matt_, &shiny_}) {

@@ -78,7 +78,7 @@ private:
         int toSun;
         int sunColor;
         int sun;
-        int cloudCover;
+        int cloud;
         int cloudColor;
         int stars;
     };
