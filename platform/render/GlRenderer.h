@@ -43,8 +43,8 @@ class SpriteRenderer;
 class GlRenderer {
 public:
     /// How far from the camera shadows fall (world units) and the shadow map's texels a side.
-    static constexpr float kShadowDistance = 70.0f;
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr float kShadowDistance = 60.0f;
+    static constexpr int kShadowMapSize = 2048;
 
     explicit GlRenderer(engine::Engine& engine);
     ~GlRenderer();
