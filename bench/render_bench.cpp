@@ -138,6 +138,7 @@ BENCHMARK(BM_DrawLevelWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
 struct BareDraw {
     unsigned int vertexArray;
     int indexCount;
+    bool casts;
     glm::mat4 model;
     glm::mat3 normals;
     engine::Color color;
@@ -220,9 +221,10 @@ void BM_BareOpenGl(benchmark::State& state) {
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
         const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
         const glm::mat4 model = r->transform().localToWorld();
+        const bool casts = r->mesh().kind != render::MeshKind::Plane;
         for (const auto& material : r->drawnMaterials())
             if (material && mesh.indexCount > 0)
-                draws.push_back({mesh.vertexArray, mesh.indexCount, model,
+                draws.push_back({mesh.vertexArray, mesh.indexCount, casts, model,
                                  glm::transpose(glm::inverse(glm::mat3(model))),
                                  material->color(),
                                  level.renderer.textures().get(material->texture()).id});
@@ -242,7 +244,7 @@ void BM_BareOpenGl(benchmark::State& state) {
     glActiveTexture(GL_TEXTURE0);
     unsigned int sampler = 0;
     glGenSamplers(1, &sampler);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glBindSampler(0, sampler);
     unsigned int noAttributes = 0;
     glGenVertexArrays(1, &noAttributes);
@@ -255,7 +257,8 @@ void BM_BareOpenGl(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         shadows.begin(view->view, view->projection, look.sunDirection());
-        for (const BareDraw& d : draws) shadows.cast(d.model, d.vertexArray, d.indexCount);
+        for (const BareDraw& d : draws)
+            if (d.casts) shadows.cast(d.model, d.vertexArray, d.indexCount);
         shadows.end();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);

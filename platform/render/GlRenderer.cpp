@@ -234,7 +234,9 @@ void GlRenderer::makeSamplers() {
     glGenSamplers(1, &repeatSampler_);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mipmap level a lookup, not two blended: half the texel fetches, which a software
+    // rasteriser pays for on every pixel.
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Sprites and the UI show a picture once: clamping keeps the far edge from bleeding in.
     glGenSamplers(1, &clampSampler_);
@@ -387,6 +389,9 @@ void GlRenderer::castShadows(const glm::mat4& view, const glm::mat4& projection,
 
 void GlRenderer::castMeshes() {
     for (MeshRenderer* renderer : meshList_) {
+        // A flat plane (water, the ground) could only shade what lies below it, and would fill
+        // the whole map: it does not cast.
+        if (renderer->mesh().kind == MeshKind::Plane) continue;
         const MeshRenderer::Materials& materials = renderer->drawnMaterials();
         if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; }))
             continue;

@@ -34,8 +34,9 @@ class SpriteRenderer;
 /// its materials in order (colour x texture, the main texture offset wrapping), lit by the sun
 /// (ambient + diffuse x sun colour, the sun's part held back where a shadow falls, and a
 /// highlight on materials less than fully rough) and fading into the fog colour with distance;
-/// sprite renderers as glowing quads (added light). Every shown mesh casts a shadow from the
-/// sun within kShadowDistance of the camera. With no camera only the sky is drawn.
+/// sprite renderers as glowing quads (added light). Every shown mesh but a flat plane casts a
+/// shadow from the sun within kShadowDistance of the camera. With no camera only the sky is
+/// drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
 /// GPU meshes are kept per distinct shape and textures per picture, the latter only while the
@@ -43,8 +44,8 @@ class SpriteRenderer;
 class GlRenderer {
 public:
     /// How far from the camera shadows fall (world units) and the shadow map's texels a side.
-    static constexpr float kShadowDistance = 60.0f;
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr float kShadowDistance = 50.0f;
+    static constexpr int kShadowMapSize = 1024;
 
     explicit GlRenderer(engine::Engine& engine);
     ~GlRenderer();
