@@ -89,6 +89,8 @@ void main() {
 // shadow lookup (one comparing fetch, filtered over 2 x 2 texels) and, in the shiny kind, the
 // highlight. Fog follows the distance along the view (clip w), which interpolates exactly
 // across a triangle however large; so does the shadow map's place, the sun's view being flat.
+// Both lit sources start without a #version line: the user puts one in front, and a define of
+// SHINY for the kind with highlights.
 inline constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
