@@ -15,7 +15,7 @@ class Engine;
 namespace app {
 
 /// What the player sees of an engine: a window with the world drawn from the drawing camera,
-/// blob shadows on the ground below the cars, and the UI over it.
+/// and the UI over it.
 class WindowView {
 public:
     /// Throws std::runtime_error when there is no window, no OpenGL 3.3 or no font.
@@ -34,9 +34,6 @@ public:
     render::GlWindow& window() { return window_; }
 
 private:
-    /// The ground below a point, seen through whatever body is there first (a car's own).
-    std::optional<float> groundBelow(engine::Vec3 from) const;
-
     engine::Engine& engine_;
     render::GlWindow window_;
     render::GlRenderer renderer_;

@@ -1,9 +1,10 @@
 // Drawing the level scene with the game's own content at 1280 x 720 in an offscreen OpenGL
-// context: a frame of the largest level as the window build draws it (sky, every shown mesh
-// with its materials, shadows, sprites, and a heads-up display of 40 quads), beside a bare
-// OpenGL loop drawing the same meshes from the same vertex arrays with one plain shader and no
-// walk over the engine, so the ratio shows what the renderer adds; and the world alone, without
-// the display, for the ratio over the same meshes.
+// context: a frame of the largest level as the window build draws it (the sun's shadow map,
+// sky, every shown mesh with its materials, sprites, and a heads-up display of 40 quads), beside
+// a bare OpenGL loop drawing the same meshes from the same vertex arrays with the same shading
+// (the same shaders: textures, fog, sky, shadows) in the fewest calls and no walk over the
+// engine, so the ratio shows what the renderer adds; and the world alone, without the display,
+// for the ratio over the same meshes.
 //
 // Target: a frame <= 16.7 ms (60 fps) under Mesa llvmpipe on 2 cores. Run with
 // SDL_VIDEODRIVER=offscreen (and taskset -c 0,1 for 2 cores); each frame ends in glFinish so
@@ -11,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,14 @@
 #include "game/menu/lvlSelection.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
+#include "render/Environment.h"
+#include "render/Environments.h"
 #include "render/GlMeshes.h"
 #include "render/GlProgram.h"
 #include "render/GlRenderer.h"
+#include "render/GlShaders.h"
+#include "render/GlShadowMap.h"
+#include "render/GlTextures.h"
 #include "render/GlWindow.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
@@ -59,8 +65,6 @@ struct DrawnLevel {
         engine.startScene(game::MenuLoading::IngameScene);
         const app::AutopilotAtTheWheel driver(engine);
         for (int i = 0; i < kFramesBeforeDrawing; ++i) engine.runFrame(kFrame);
-        // Shadows land a metre below whatever casts them: the cost of a probe, not physics.
-        renderer.setGroundProbe([](engine::Vec3 from) { return std::optional<float>(from.y - 1); });
     }
     static engine::EngineSettings settings() {
         engine::EngineSettings s;
@@ -130,75 +134,158 @@ void BM_DrawLevelWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevelWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-constexpr std::string_view kBareVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-void main() {
-    vNormal = mat3(uModel) * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr std::string_view kBareFragment = R"(#version 330 core
-in vec3 vNormal;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    float light = 0.5 + 0.5 * max(normalize(vNormal).y, 0.0);
-    fragColor = vec4(uColor.rgb * light, 1.0);
-}
-)";
-
 /// One draw of the bare loop, gathered once before timing.
 struct BareDraw {
     unsigned int vertexArray;
     int indexCount;
+    bool casts;
     glm::mat4 model;
+    glm::mat3 normals;
     engine::Color color;
+    unsigned int texture;
+};
+
+/// The lit shader with every per-frame value the renderer gives it, for the bare loop.
+struct BareLit {
+    explicit BareLit(const render::Environment::Look& look)
+        : program(std::string("#version 330 core\n") + std::string(render::shaders::kLitVertex),
+                  std::string("#version 330 core\n") + std::string(render::shaders::kLitFragment)),
+          model(program.uniform("uModel")),
+          normals(program.uniform("uNormalMatrix")),
+          color(program.uniform("uColor")) {
+        program.use();
+        const engine::Vec3 sun = look.sunDirection();
+        glUniform3f(program.uniform("uToSun"), sun.x, sun.y, sun.z);
+        glUniform3f(program.uniform("uSunColor"), look.sunColor.r, look.sunColor.g,
+                    look.sunColor.b);
+        glUniform1f(program.uniform("uAmbient"), look.ambient);
+        glUniform1f(program.uniform("uDiffuse"), look.diffuse);
+        const engine::Color fog = look.fog();
+        glUniform3f(program.uniform("uFogColor"), fog.r, fog.g, fog.b);
+        glUniform1i(program.uniform("uTexture"), 0);
+        glUniform1i(program.uniform("uShadow"), 2);
+    }
+    void frame(const glm::mat4& viewProjection, const render::GlShadowMap& shadows,
+               float fogEnd) const {
+        program.use();
+        glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(program.uniform("uLightMatrix"), 1, GL_FALSE,
+                           glm::value_ptr(shadows.current().lightMatrix));
+        glUniform2f(program.uniform("uFog"), fogEnd * 0.25f, fogEnd);
+        constexpr float kFade = render::GlRenderer::kShadowDistance * 0.2f;
+        glUniform2f(program.uniform("uShadowFade"), render::GlRenderer::kShadowDistance - kFade,
+                    1.0f / kFade);
+        glUniform1f(program.uniform("uNormalBias"), shadows.current().texelSize * 1.5f);
+    }
+    render::GlProgram program;
+    int model;
+    int normals;
+    int color;
+};
+
+/// The sky shader under the level's look.
+struct BareSky {
+    explicit BareSky(const render::Environment::Look& look)
+        : program(render::shaders::kSkyVertex, render::shaders::kSkyFragment),
+          inverse(program.uniform("uInverse")) {
+        program.use();
+        const auto rgb = [this](const char* name, engine::Color c) {
+            glUniform3f(program.uniform(name), c.r, c.g, c.b);
+        };
+        rgb("uZenith", look.zenith);
+        rgb("uHorizon", look.horizon);
+        rgb("uBelow", look.belowHorizon);
+        rgb("uSunColor", look.sunColor);
+        rgb("uCloudColor", look.cloudColor);
+        const engine::Vec3 sun = look.sunDirection();
+        glUniform3f(program.uniform("uToSun"), sun.x, sun.y, sun.z);
+        const float radius = glm::radians(look.sunSize);
+        const float outer = std::cos(radius * 1.1f);
+        glUniform3f(program.uniform("uSun"), outer,
+                    1.0f / std::max(std::cos(radius * 0.9f) - outer, 1e-7f), look.sunGlow);
+        glUniform3f(program.uniform("uCloud"), 1.0f - look.cloudCover - 0.08f, 1.0f / 0.3f, 0.6f);
+        glUniform1f(program.uniform("uStars"), look.stars);
+        glUniform1i(program.uniform("uPattern"), 1);
+    }
+    render::GlProgram program;
+    int inverse;
 };
 
 void BM_BareOpenGl(benchmark::State& state) {
     DrawnLevel level;
-    level.renderer.draw(kWidth, kHeight);  // builds every mesh the level shows
+    // Builds every mesh and texture the level shows, and leaves the sky's pattern bound on its
+    // unit, which the bare loop shares.
+    level.renderer.draw(kWidth, kHeight);
     std::vector<BareDraw> draws;
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
         const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
+        const glm::mat4 model = r->transform().localToWorld();
+        const bool casts = r->mesh().kind != render::MeshKind::Plane;
         for (const auto& material : r->drawnMaterials())
             if (material && mesh.indexCount > 0)
-                draws.push_back({mesh.vertexArray, mesh.indexCount, r->transform().localToWorld(),
-                                 material->color()});
+                draws.push_back({mesh.vertexArray, mesh.indexCount, casts, model,
+                                 glm::transpose(glm::inverse(glm::mat3(model))),
+                                 material->color(),
+                                 level.renderer.textures().get(material->texture()).id});
     }
     const auto view = level.engine.service<render::Cameras>().view(kWidth, kHeight);
     const glm::mat4 viewProjection = view->projection * view->view;
-    const render::GlProgram program(kBareVertex, kBareFragment);
-    const int model = program.uniform("uModel");
-    const int color = program.uniform("uColor");
+    const render::Environment* environment =
+        level.engine.service<render::Environments>().current();
+    const render::Environment::Look look = environment ? environment->look()
+                                                       : render::Environment::Look{};
+    const BareLit lit(look);
+    const BareSky sky(look);
+    render::GlShadowMap shadows(render::GlRenderer::kShadowMapSize,
+                                render::GlRenderer::kShadowDistance);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadows.depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+    unsigned int sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glBindSampler(0, sampler);
+    unsigned int noAttributes = 0;
+    glGenVertexArrays(1, &noAttributes);
+    const glm::mat4 skyInverse =
+        glm::inverse(view->projection * glm::mat4(glm::mat3(view->view)));
+    const float fogEnd = std::min(look.fogDistance(), 0.98f * -view->projection[3][2] /
+                                                          (view->projection[2][2] - 1.0f));
 
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
+        shadows.begin(view->view, view->projection, look.sunDirection());
+        for (const BareDraw& d : draws)
+            if (d.casts) shadows.cast(d.model, d.vertexArray, d.indexCount);
+        shadows.end();
         glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glClearColor(0.7f, 0.8f, 0.9f, 1.0f);
+        glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        program.use();
-        glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        lit.frame(viewProjection, shadows, fogEnd);
         for (const BareDraw& d : draws) {
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
+            glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(d.model));
+            glUniformMatrix3fv(lit.normals, 1, GL_FALSE, glm::value_ptr(d.normals));
+            glUniform4f(lit.color, d.color.r, d.color.g, d.color.b, d.color.a);
+            glBindTexture(GL_TEXTURE_2D, d.texture);
             glBindVertexArray(d.vertexArray);
             glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
         }
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky.program.use();
+        glUniformMatrix4fv(sky.inverse, 1, GL_FALSE, glm::value_ptr(skyInverse));
+        glBindVertexArray(noAttributes);
+        glDrawArrays(GL_TRIANGLES, 0, render::shaders::kSkyVertices);
+        glDepthMask(GL_TRUE);
         glFinish();
         frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    glDeleteVertexArrays(1, &noAttributes);
+    glDeleteSamplers(1, &sampler);
     report(state, frames, draws.size());
     state.SetLabel("level " + std::to_string(kLevel));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "render/BlobShadow.h"
 #include "render/MeshRenderer.h"
 #include "render/ModelRenderer.h"
 #include "render/ParticleSystem.h"
@@ -41,10 +40,6 @@ void Drawables::add(SpriteRenderer& renderer) {
     sprites_.emplace_back(renderer);
 }
 
-void Drawables::add(BlobShadow& shadow) {
-    shadows_.emplace_back(shadow);
-}
-
 void Drawables::add(ParticleSystem& system) {
     particleSystems_.emplace_back(system);
 }
@@ -61,10 +56,6 @@ std::vector<SpriteRenderer*> Drawables::sprites() {
     return shown(sprites_);
 }
 
-std::vector<BlobShadow*> Drawables::shadows() {
-    return shown(shadows_);
-}
-
 std::vector<ParticleSystem*> Drawables::particleSystems() {
     return shown(particleSystems_);
 }
@@ -79,10 +70,6 @@ void Drawables::collect(std::vector<ModelRenderer*>& out) {
 
 void Drawables::collect(std::vector<SpriteRenderer*>& out) {
     shown(sprites_, out);
-}
-
-void Drawables::collect(std::vector<BlobShadow*>& out) {
-    shown(shadows_, out);
 }
 
 void Drawables::collect(std::vector<ParticleSystem*>& out) {

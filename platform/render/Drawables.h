@@ -11,7 +11,6 @@ class Engine;
 
 namespace render {
 
-class BlobShadow;
 class MeshRenderer;
 class ModelRenderer;
 class ParticleSystem;
@@ -26,7 +25,6 @@ public:
     std::vector<MeshRenderer*> meshes();
     std::vector<ModelRenderer*> models();
     std::vector<SpriteRenderer*> sprites();
-    std::vector<BlobShadow*> shadows();
     std::vector<ParticleSystem*> particleSystems();
 
     /// The same lists written into `out` (cleared first), so a backend drawing every frame
@@ -34,11 +32,9 @@ public:
     void collect(std::vector<MeshRenderer*>& out);
     void collect(std::vector<ModelRenderer*>& out);
     void collect(std::vector<SpriteRenderer*>& out);
-    void collect(std::vector<BlobShadow*>& out);
     void collect(std::vector<ParticleSystem*>& out);
 
 private:
-    friend class BlobShadow;
     friend class MeshRenderer;
     friend class ModelRenderer;
     friend class ParticleSystem;
@@ -46,14 +42,12 @@ private:
     void add(MeshRenderer& renderer);
     void add(ModelRenderer& renderer);
     void add(SpriteRenderer& renderer);
-    void add(BlobShadow& shadow);
     void add(ParticleSystem& system);
 
     /// Destroyed ones read none and are dropped.
     std::vector<engine::Ref<MeshRenderer>> meshes_;
     std::vector<engine::Ref<ModelRenderer>> models_;
     std::vector<engine::Ref<SpriteRenderer>> sprites_;
-    std::vector<engine::Ref<BlobShadow>> shadows_;
     std::vector<engine::Ref<ParticleSystem>> particleSystems_;
 };
 

@@ -38,6 +38,11 @@ void Environment::reflect(engine::FieldVisitor& visitor) {
     visitor.field("fogColor", visited);
     if (visited != fog) look_.fogColor = visited;
     visitor.field("fogEnd", look_.fogEnd);
+    visitor.field("sunSize", look_.sunSize);
+    visitor.field("sunGlow", look_.sunGlow);
+    visitor.field("cloudCover", look_.cloudCover);
+    visitor.field("cloudColor", look_.cloudColor);
+    visitor.field("stars", look_.stars);
 }
 
 }  // namespace render

@@ -34,6 +34,17 @@ public:
         /// drawing camera's far plane); clear up to a quarter of it.
         float fogEnd = 900.0f;
 
+        /// The sun's disc: its radius in degrees (0: none) and the glow round it, as a share of
+        /// its colour added at its edge.
+        float sunSize = 1.2f;
+        float sunGlow = 0.35f;
+        /// The share of the sky under cloud (0 to 1) and the clouds' colour where the sun lights
+        /// them; their shaded undersides are darker.
+        float cloudCover = 0.0f;
+        engine::Color cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
+        /// How bright the stars show where no cloud hides them (0: none, 1: full).
+        float stars = 0.0f;
+
         /// `toSun` of unit length; the default direction when it has none.
         engine::Vec3 sunDirection() const;
         engine::Color fog() const { return fogColor.value_or(horizon); }

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
-#include "render/BlobShadow.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
 #include "render/Environments.h"
@@ -19,11 +19,14 @@
 #include "render/GlModels.h"
 #include "render/GlParticles.h"
 #include "render/GlProgram.h"
+#include "render/GlShaders.h"
+#include "render/GlShadowMap.h"
 #include "render/GlTextures.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
 #include "render/ModelRenderer.h"
+#include "render/SkyPattern.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
@@ -33,6 +36,11 @@ namespace render {
 
 namespace {
 
+using shaders::kLitFragment;
+using shaders::kLitVertex;
+using shaders::kSkyFragment;
+using shaders::kSkyVertex;
+using shaders::kSkyVertices;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -43,96 +51,16 @@ constexpr Environment::Look kDefaultLook{};
 /// and clear up to kFogStartShare of that distance.
 constexpr float kFogStartShare = 0.25f;
 
-/// Blob shadows: opacity on the ground, the share of it kept at kShadowFadeHeight metres above
-/// the ground and higher, and the lift above the ground against depth fighting.
-constexpr float kShadowOpacity = 0.55f;
-constexpr float kShadowKeptHigh = 0.35f;
-constexpr float kShadowFadeHeight = 12.0f;
-constexpr float kShadowLift = 0.02f;
-constexpr int kShadowTextureSize = 64;
+/// Shadows fade out over the last kShadowFadeShare of kShadowDistance, so the edge of the map
+/// does not show; receivers are pushed off their surface by kNormalBiasTexels texels against
+/// shadowing themselves.
+constexpr float kShadowFadeShare = 0.2f;
+constexpr float kNormalBiasTexels = 1.5f;
 
-// The sky lies at the far plane, drawn after the world where nothing nearer was: the depth test
-// spares the pixels the world covers. Its colours are worked out on a grid of screen cells and
-// blended across each cell, so a pixel of sky costs no more than a plain fill.
-constexpr int kSkyColumns = 8;
-constexpr int kSkyRows = 32;
-constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
-
-constexpr std::string_view kSkyVertex = R"(#version 330 core
-uniform mat4 uInverse;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uBelow;
-const int kColumns = 8;
-const int kRows = 32;
-const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
-                                   ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-noperspective out vec3 vColor;
-void main() {
-    int cell = gl_VertexID / 6;
-    ivec2 corner = ivec2(cell % kColumns, cell / kColumns) + kCorners[gl_VertexID % 6];
-    vec2 p = vec2(corner) / vec2(kColumns, kRows) * 2.0 - 1.0;
-    vec4 far = uInverse * vec4(p, 1.0, 1.0);
-    vec3 direction = far.xyz / far.w;
-    float up = direction.y * inversesqrt(dot(direction, direction));
-    vColor = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
-                       : mix(uHorizon, uBelow, clamp(-up * 3.0, 0.0, 1.0));
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr std::string_view kSkyFragment = R"(#version 330 core
-noperspective in vec3 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(vColor, 1.0);
-}
-)";
-
-// Lit per vertex: the world is mostly flat faces, where that is exact, and a software
-// rasteriser pays for every operation per pixel. Fog follows the distance along the view
-// (clip w), which interpolates exactly across a triangle however large.
-constexpr std::string_view kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform vec2 uUvOffset;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform float uAmbient;
-uniform float uDiffuse;
-uniform vec2 uFog;
-out vec3 vLight;
-out float vFog;
-out vec2 vUv;
-invariant gl_Position;
-void main() {
-    vec3 n = uNormalMatrix * aNormal;
-    float len = length(n);
-    n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
-    vLight = uAmbient + uSunColor * (uDiffuse * max(dot(n, uToSun), 0.0));
-    vUv = aUv + uUvOffset;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
-    vFog = (gl_Position.w - uFog.x) / (uFog.y - uFog.x);
-}
-)";
-
-constexpr std::string_view kLitFragment = R"(#version 330 core
-in vec3 vLight;
-in float vFog;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
-    fragColor = vec4(mix(base.rgb * vLight, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
-}
-)";
+/// Texture units beside the material's (0): the sky's pattern and the shadow map.
+constexpr int kSkyUnit = 1;
+constexpr int kShadowUnit = 2;
+constexpr int kSkyTextureSize = 256;
 
 constexpr std::string_view kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
@@ -217,6 +145,31 @@ Vec2 wrapped(Vec2 offset) {
     return offset - glm::floor(offset);
 }
 
+std::string litSource(std::string_view body, bool shiny) {
+    std::string source = shiny ? "#version 330 core\n#define SHINY\n" : "#version 330 core\n";
+    source += body;
+    return source;
+}
+
+/// The sun's highlight on a material: its colour (white on a dielectric, the material's own on
+/// a metal, none when fully rough) and its sharpness (a Blinn-Phong exponent), brighter as it
+/// narrows so a polished surface shows a small bright spot.
+struct Highlight {
+    Vec3 color;
+    float shininess;
+};
+
+Highlight highlightOf(const Material& material) {
+    const float roughness = glm::clamp(material.roughness(), 0.02f, 1.0f);
+    const float metallic = glm::clamp(material.metallic(), 0.0f, 1.0f);
+    const float a = roughness * roughness;
+    const float shininess = glm::clamp(2.0f / (a * a) - 2.0f, 1.0f, 2048.0f);
+    const engine::Color c = material.color();
+    const Vec3 tint = glm::mix(Vec3{0.35f}, Vec3{c.r, c.g, c.b}, metallic);
+    const float strength = (1.0f - roughness) * std::min((shininess + 8.0f) / 24.0f, 3.0f);
+    return {tint * strength, shininess};
+}
+
 /// The far plane of a perspective projection made by glm::perspectiveLH_NO.
 float farPlaneOf(const glm::mat4& projection) {
     return -projection[3][2] / (projection[2][2] - 1.0f);
@@ -229,14 +182,16 @@ GlRenderer::GlRenderer(engine::Engine& engine)
       meshes_(std::make_unique<GlMeshes>()),
       models_(std::make_unique<GlModels>()),
       textures_(std::make_unique<GlTextures>()),
+      shadowMap_(std::make_unique<GlShadowMap>(kShadowMapSize, kShadowDistance)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
-      lit_(std::make_unique<GlProgram>(kLitVertex, kLitFragment)),
+      matt_(makeLit(false)),
+      shiny_(makeLit(true)),
       flat_(std::make_unique<GlProgram>(kFlatVertex, kFlatFragment)),
       ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)),
       particles_(std::make_unique<GlParticles>(engine)) {
     makeGeometry();
     makeSamplers();
-    makeShadowTexture();
+    makeSkyTexture();
     setConstantUniforms();
 }
 
@@ -248,7 +203,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
-    glDeleteTextures(1, &shadowTexture_);
+    glDeleteTextures(1, &skyTexture_);
 }
 
 void GlRenderer::makeGeometry() {
@@ -285,7 +240,9 @@ void GlRenderer::makeSamplers() {
     glGenSamplers(1, &repeatSampler_);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mipmap level a lookup, not two blended: half the texel fetches, which a software
+    // rasteriser pays for on every pixel.
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Sprites and the UI show a picture once: clamping keeps the far edge from bleeding in.
     glGenSamplers(1, &clampSampler_);
@@ -295,38 +252,52 @@ void GlRenderer::makeSamplers() {
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void GlRenderer::makeShadowTexture() {
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(kShadowTextureSize * kShadowTextureSize * 4);
-    constexpr float kHalf = kShadowTextureSize * 0.5f;
-    for (int y = 0; y < kShadowTextureSize; ++y) {
-        for (int x = 0; x < kShadowTextureSize; ++x) {
-            const Vec2 texel{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            const float r = glm::length(texel / kHalf - 1.0f);
-            const float edge = glm::clamp(1.0f - r, 0.0f, 1.0f);
-            const float alpha = edge * edge * (3.0f - 2.0f * edge);
-            pixels.insert(pixels.end(), {255, 255, 255, static_cast<std::uint8_t>(alpha * 255)});
-        }
-    }
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+void GlRenderer::makeSkyTexture() {
+    const std::vector<std::uint8_t> pixels = skyPattern(kSkyTextureSize);
+    glGenTextures(1, &skyTexture_);
+    glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+    glBindTexture(GL_TEXTURE_2D, skyTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowTextureSize, kShadowTextureSize, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kSkyTextureSize, kSkyTextureSize, 0, GL_RG,
                  GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Both stay bound on their units for the renderer's life.
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GlRenderer::Lit GlRenderer::makeLit(bool shiny) {
+    auto program = std::make_unique<GlProgram>(litSource(kLitVertex, shiny),
+                                               litSource(kLitFragment, shiny));
+    const GlProgram& p = *program;
+    const LitUniforms u{p.uniform("uModel"),       p.uniform("uNormalMatrix"),
+                        p.uniform("uViewProjection"), p.uniform("uUvOffset"),
+                        p.uniform("uColor"),       p.uniform("uFog"),
+                        p.uniform("uToSun"),       p.uniform("uSunColor"),
+                        p.uniform("uAmbient"),     p.uniform("uDiffuse"),
+                        p.uniform("uFogColor"),    p.uniform("uLightMatrix"),
+                        p.uniform("uShadowFade"),  p.uniform("uNormalBias"),
+                        p.uniform("uEye"),         p.uniform("uSpecular"),
+                        p.uniform("uShininess")};
+    p.use();
+    glUniform1i(p.uniform("uTexture"), 0);
+    glUniform1i(p.uniform("uShadow"), kShadowUnit);
+    return {std::move(program), u};
 }
 
 void GlRenderer::setConstantUniforms() {
-    skyUniforms_ = {sky_->uniform("uInverse"), sky_->uniform("uZenith"), sky_->uniform("uHorizon"),
-                    sky_->uniform("uBelow")};
-
-    lit_->use();
-    litUniforms_ = {lit_->uniform("uModel"),          lit_->uniform("uNormalMatrix"),
-                    lit_->uniform("uViewProjection"), lit_->uniform("uUvOffset"),
-                    lit_->uniform("uColor"),          lit_->uniform("uFog"),
-                    lit_->uniform("uToSun"),          lit_->uniform("uSunColor"),
-                    lit_->uniform("uAmbient"),        lit_->uniform("uDiffuse"),
-                    lit_->uniform("uFogColor")};
-    glUniform1i(lit_->uniform("uTexture"), 0);
+    skyUniforms_ = {sky_->uniform("uInverse"),    sky_->uniform("uZenith"),
+                    sky_->uniform("uHorizon"),    sky_->uniform("uBelow"),
+                    sky_->uniform("uToSun"),      sky_->uniform("uSunColor"),
+                    sky_->uniform("uSun"),        sky_->uniform("uCloud"),
+                    sky_->uniform("uCloudColor"), sky_->uniform("uStars")};
+    sky_->use();
+    glUniform1i(sky_->uniform("uPattern"), kSkyUnit);
 
     flat_->use();
     flatUniforms_ = {flat_->uniform("uModel"), flat_->uniform("uViewProjection"),
@@ -346,13 +317,16 @@ void GlRenderer::draw(int width, int height) {
     const Environment* environment = engine_.service<Environments>().current();
     const Environment::Look& look = environment ? environment->look() : kDefaultLook;
     useLook(look);
+    glActiveTexture(GL_TEXTURE0);
+
+    const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
+    // The shadow map first: a clear followed by a switch of framebuffer would be carried out in
+    // full by a tiling rasteriser, and the picture's tiles reloaded from memory after it.
+    if (view) castShadows(view->view, view->projection, look.sunDirection());
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glActiveTexture(GL_TEXTURE0);
-
-    const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
     if (!view) {
         // No camera: the sky as a level camera would see it, horizon across the middle.
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -360,26 +334,45 @@ void GlRenderer::draw(int width, int height) {
         return;
     }
     const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
-    const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd};
+    const Vec3 eye = glm::vec3(glm::inverse(view->view)[3]);
+    const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd, eye};
     drawMeshes(frame);
-    drawModels();
     drawSky(view->view, view->projection);
-    drawShadows(frame);
     drawSprites(frame);
     particles_->draw(view->view, frame.viewProjection, frame.fogStart, frame.fogEnd);
 }
 
 void GlRenderer::useLook(const Environment::Look& look) {
+    const Vec3 toSun = look.sunDirection();
     sky_->use();
     setRgb(skyUniforms_.zenith, look.zenith);
     setRgb(skyUniforms_.horizon, look.horizon);
     setRgb(skyUniforms_.below, look.belowHorizon);
-    lit_->use();
-    setVec3(litUniforms_.toSun, look.sunDirection());
-    setRgb(litUniforms_.sunColor, look.sunColor);
-    glUniform1f(litUniforms_.ambient, look.ambient);
-    glUniform1f(litUniforms_.diffuse, look.diffuse);
-    setRgb(litUniforms_.fogColor, look.fog());
+    setVec3(skyUniforms_.toSun, toSun);
+    setRgb(skyUniforms_.sunColor, look.sunColor);
+    // The disc's edge is soft over a tenth of its radius either side: a ramp in the cosine of
+    // the angle to the sun, from its start over its length (a size of 0 leaves it unreached).
+    const float radius = glm::radians(std::max(look.sunSize, 0.0f));
+    const float outer = std::cos(radius * 1.1f);
+    const float inner = std::cos(radius * 0.9f);
+    glUniform3f(skyUniforms_.sun, radius > 0.0f ? outer : 2.0f, 1.0f / std::max(inner - outer, 1e-7f),
+                std::max(look.sunGlow, 0.0f));
+    // Cloud where the pattern's density passes 1 - cover, full a little above; thick cloud
+    // darkens underneath by up to 0.6 of its colour.
+    const float cover = glm::clamp(look.cloudCover, 0.0f, 1.0f);
+    glUniform3f(skyUniforms_.cloud, cover > 0.0f ? 1.0f - cover - 0.08f : 2.0f, 1.0f / 0.3f,
+                0.6f);
+    setRgb(skyUniforms_.cloudColor, look.cloudColor);
+    glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
+    for (const Lit* lit : {&matt_, &shiny_}) {
+        const LitUniforms& u = lit->uniforms;
+        lit->program->use();
+        setVec3(u.toSun, toSun);
+        setRgb(u.sunColor, look.sunColor);
+        glUniform1f(u.ambient, look.ambient);
+        glUniform1f(u.diffuse, look.diffuse);
+        setRgb(u.fogColor, look.fog());
+    }
 }
 
 void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
@@ -395,6 +388,52 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
     glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }
 
+void GlRenderer::castShadows(const glm::mat4& view, const glm::mat4& projection, Vec3 toSun) {
+    engine_.service<Drawables>().collect(meshList_);
+    shadowMap_->begin(view, projection, toSun);
+    castMeshes();
+    castModels();
+    shadowMap_->end();
+}
+
+void GlRenderer::castMeshes() {
+    for (MeshRenderer* renderer : meshList_) {
+        // A flat plane (water, the ground) could only shade what lies below it, and would fill
+        // the whole map: it does not cast.
+        if (renderer->mesh().kind == MeshKind::Plane) continue;
+        const MeshRenderer::Materials& materials = renderer->drawnMaterials();
+        if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; }))
+            continue;
+        const GlMesh& mesh = meshes_->get(renderer->mesh());
+        if (mesh.indexCount == 0) continue;
+        shadowMap_->cast(renderer->transform().localToWorld(), mesh.vertexArray, mesh.indexCount);
+    }
+}
+
+void GlRenderer::castModels() {
+    engine_.service<Drawables>().collect(modelList_);
+    for (const ModelRenderer* renderer : modelList_) {
+        const std::shared_ptr<Model>& model = renderer->model();
+        if (!model) continue;
+        const std::vector<GlMesh>& meshes = models_->get(model);
+        const glm::mat4 transform = renderer->transform().localToWorld();
+        for (const GlMesh& mesh : meshes)
+            shadowMap_->cast(transform, mesh.vertexArray, mesh.indexCount);
+    }
+}
+
+void GlRenderer::useLit(const Frame& frame, const Lit& lit) {
+    const LitUniforms& u = lit.uniforms;
+    lit.program->use();
+    setMatrix(u.viewProjection, frame.viewProjection);
+    glUniform2f(u.fog, frame.fogStart, frame.fogEnd);
+    setMatrix(u.lightMatrix, shadowMap_->current().lightMatrix);
+    const float fadeLength = kShadowDistance * kShadowFadeShare;
+    glUniform2f(u.shadowFade, kShadowDistance - fadeLength, 1.0f / fadeLength);
+    glUniform1f(u.normalBias, shadowMap_->current().texelSize * kNormalBiasTexels);
+    setVec3(u.eye, frame.eye);
+}
+
 void GlRenderer::drawMeshes(const Frame& frame) {
     glEnable(GL_DEPTH_TEST);
     // A renderer's later materials draw the same triangles again, over the earlier ones.
@@ -405,18 +444,66 @@ void GlRenderer::drawMeshes(const Frame& frame) {
     glFrontFace(GL_CCW);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindSampler(0, repeatSampler_);
-    lit_->use();
-    setMatrix(litUniforms_.viewProjection, frame.viewProjection);
-    glUniform2f(litUniforms_.fog, frame.fogStart, frame.fogEnd);
+    useLit(frame, shiny_);
+    useLit(frame, matt_);
 
-    bool mirrored = false;
-    unsigned int vertexArray = 0;
-    engine_.service<Drawables>().collect(meshList_);
-    for (MeshRenderer* renderer : meshList_) drawMesh(*renderer, mirrored, vertexArray);
+    MeshState state;
+    state.lit = &matt_;
+    for (MeshRenderer* renderer : meshList_) drawMesh(*renderer, state);
+    drawModels(state);
     glFrontFace(GL_CCW);
 }
 
-void GlRenderer::drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& vertexArray) {
+void GlRenderer::place(const glm::mat3& linear, unsigned int vertexArray, MeshState& state) {
+    // A mirroring scale turns the triangles' winding round on screen.
+    const bool mirror = glm::determinant(linear) < 0.0f;
+    if (mirror != state.mirrored) glFrontFace(mirror ? GL_CW : GL_CCW);
+    state.mirrored = mirror;
+    if (vertexArray != state.vertexArray) glBindVertexArray(vertexArray);
+    state.vertexArray = vertexArray;
+}
+
+const GlRenderer::LitUniforms& GlRenderer::useMaterial(const Material& material,
+                                                       const glm::mat4& model,
+                                                       const glm::mat3& normals,
+                                                       MeshState& state) {
+    const bool shiny = material.roughness() < 1.0f;
+    const Lit& lit = shiny ? shiny_ : matt_;
+    if (&lit != state.lit) {
+        lit.program->use();
+        state.lit = &lit;
+        state.placed = false;
+    }
+    const LitUniforms& u = lit.uniforms;
+    if (!state.placed) {
+        setMatrix(u.model, model);
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        state.placed = true;
+    }
+    if (shiny) {
+        const Highlight highlight = highlightOf(material);
+        setVec3(u.specular, highlight.color);
+        glUniform1f(u.shininess, highlight.shininess);
+    }
+    return u;
+}
+
+void GlRenderer::drawWith(const Material& material, bool translucent, int indexCount,
+                          const glm::mat4& model, const glm::mat3& normals, MeshState& state) {
+    const LitUniforms& u = useMaterial(material, model, normals, state);
+    const GlTexture texture = textures_->get(material.texture(), Mipmaps::Built);
+    const engine::Color color = material.color();
+    const bool blend = translucent || texture.translucent || color.a < 1.0f;
+    if (blend) glEnable(GL_BLEND);
+    setColor(u.color, color);
+    const Vec2 offset = wrapped(material.mainTextureOffset());
+    glUniform2f(u.uvOffset, offset.x, offset.y);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    if (blend) glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawMesh(MeshRenderer& renderer, MeshState& state) {
     const MeshRenderer::Materials& materials = renderer.drawnMaterials();
     if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; })) return;
     const GlMesh& mesh = meshes_->get(renderer.mesh());
@@ -424,65 +511,33 @@ void GlRenderer::drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& 
 
     const glm::mat4 model = renderer.transform().localToWorld();
     const glm::mat3 linear(model);
-    setMatrix(litUniforms_.model, model);
     const glm::mat3 normals = normalMatrix(linear);
-    glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-    // A mirroring scale turns the triangles' winding round on screen.
-    const bool mirror = glm::determinant(linear) < 0.0f;
-    if (mirror != mirrored) glFrontFace(mirror ? GL_CW : GL_CCW);
-    mirrored = mirror;
-    if (mesh.vertexArray != vertexArray) glBindVertexArray(mesh.vertexArray);
-    vertexArray = mesh.vertexArray;
-
-    for (const std::shared_ptr<Material>& material : materials) {
-        if (!material) continue;
-        const GlTexture texture = textures_->get(material->texture(), Mipmaps::Built);
-        const engine::Color color = material->color();
-        const bool blend = texture.translucent || color.a < 1.0f;
-        if (blend) glEnable(GL_BLEND);
-        setColor(litUniforms_.color, color);
-        const Vec2 offset = wrapped(material->mainTextureOffset());
-        glUniform2f(litUniforms_.uvOffset, offset.x, offset.y);
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        if (blend) glDisable(GL_BLEND);
-    }
+    place(linear, mesh.vertexArray, state);
+    state.placed = false;
+    for (const std::shared_ptr<Material>& material : materials)
+        if (material) drawWith(*material, false, mesh.indexCount, model, normals, state);
 }
 
-void GlRenderer::drawModels() {
+void GlRenderer::drawModels(MeshState& state) {
     engine_.service<Drawables>().collect(modelList_);
-    bool mirrored = false;
-    for (const ModelRenderer* renderer : modelList_) drawModel(*renderer, mirrored);
-    glFrontFace(GL_CCW);
+    for (const ModelRenderer* renderer : modelList_) drawModel(*renderer, state);
 }
 
-void GlRenderer::drawModel(const ModelRenderer& renderer, bool& mirrored) {
+void GlRenderer::drawModel(const ModelRenderer& renderer, MeshState& state) {
     const std::shared_ptr<Model>& model = renderer.model();
     if (!model) return;
     const std::vector<GlMesh>& meshes = models_->get(model);
 
     const glm::mat4 transform = renderer.transform().localToWorld();
     const glm::mat3 linear(transform);
-    setMatrix(litUniforms_.model, transform);
     const glm::mat3 normals = normalMatrix(linear);
-    glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-    // A mirroring scale turns the triangles' winding round on screen.
-    const bool mirror = glm::determinant(linear) < 0.0f;
-    if (mirror != mirrored) glFrontFace(mirror ? GL_CW : GL_CCW);
-    mirrored = mirror;
-    glUniform2f(litUniforms_.uvOffset, 0.0f, 0.0f);
-
+    state.placed = false;
     const std::vector<ModelPrimitive>& primitives = model->primitives();
     for (std::size_t i = 0; i < primitives.size(); ++i) {
         const ModelPrimitive& primitive = primitives[i];
-        const GlTexture texture = textures_->get(primitive.material->texture());
-        const bool blend = primitive.alphaMode != AlphaMode::Opaque;
-        if (blend) glEnable(GL_BLEND);
-        setColor(litUniforms_.color, primitive.material->color());
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-        glBindVertexArray(meshes[i].vertexArray);
-        glDrawElements(GL_TRIANGLES, meshes[i].indexCount, GL_UNSIGNED_INT, nullptr);
-        if (blend) glDisable(GL_BLEND);
+        place(linear, meshes[i].vertexArray, state);
+        drawWith(*primitive.material, primitive.alphaMode != AlphaMode::Opaque,
+                 meshes[i].indexCount, transform, normals, state);
     }
 }
 
@@ -497,44 +552,6 @@ void GlRenderer::useFlat(const Frame& frame) {
     setMatrix(flatUniforms_.viewProjection, frame.viewProjection);
     glUniform2f(flatUniforms_.fog, frame.fogStart, frame.fogEnd);
     glBindVertexArray(quadVertexArray_);
-}
-
-void GlRenderer::drawShadows(const Frame& frame) {
-    engine_.service<Drawables>().collect(shadowList_);
-    if (!probe_ || shadowList_.empty()) return;
-    useFlat(frame);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
-    glUniform2f(flatUniforms_.uvMin, 0.0f, 0.0f);
-    glUniform2f(flatUniforms_.uvMax, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (const BlobShadow* shadow : shadowList_) drawShadow(*shadow);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void GlRenderer::drawShadow(const BlobShadow& shadow) {
-    const Vec3 from = shadow.transform().position();
-    const std::optional<float> ground = probe_(from);
-    if (!ground) return;
-    // The ellipse lies flat and turns with the object's heading, whatever its pitch and roll.
-    const Vec3 forward = shadow.transform().forward();
-    const Vec2 flat{forward.x, forward.z};
-    const Vec2 heading = glm::length(flat) > 1e-6f ? glm::normalize(flat) : Vec2{0.0f, 1.0f};
-    const Vec3 along{heading.x, 0.0f, heading.y};
-    const Vec3 across{heading.y, 0.0f, -heading.x};
-    const Vec2 size = glm::max(shadow.size(), Vec2{0.0f});
-    glm::mat4 model(1.0f);
-    model[0] = glm::vec4(across * size.x, 0.0f);
-    model[1] = glm::vec4(along * size.y, 0.0f);
-    model[2] = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
-    model[3] = glm::vec4(from.x, *ground + kShadowLift, from.z, 1.0f);
-    setMatrix(flatUniforms_.model, glm::translate(model, Vec3{-0.5f, -0.5f, 0.0f}));
-
-    const float height = glm::clamp((from.y - *ground) / kShadowFadeHeight, 0.0f, 1.0f);
-    const float opacity = kShadowOpacity * glm::mix(1.0f, kShadowKeptHigh, height);
-    setColor(flatUniforms_.color, {0.0f, 0.0f, 0.0f, opacity});
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 void GlRenderer::drawSprites(const Frame& frame) {

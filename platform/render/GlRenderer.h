@@ -1,9 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -21,12 +18,13 @@ struct UiQuad;
 
 namespace render {
 
-class BlobShadow;
 class GlMeshes;
 class GlModels;
 class GlParticles;
 class GlProgram;
+class GlShadowMap;
 class GlTextures;
+class Material;
 class MeshRenderer;
 class ModelRenderer;
 class SpriteRenderer;
@@ -36,28 +34,28 @@ class SpriteRenderer;
 ///
 /// A frame (draw), seen from the drawing camera (Cameras), under the Environment that holds
 /// (Environments; the default look without one): a sky graded from the horizon to the zenith
-/// behind every shown MeshRenderer with each of its materials in order (colour x texture, the
-/// main texture offset wrapping) and every shown ModelRenderer's primitives with theirs, lit by
-/// the sun (ambient + diffuse x sun colour) and fading into
-/// the fog colour with distance; blob shadows on the ground the probe reports; sprite renderers
-/// as glowing quads (added light); then the particles (GlParticles). With no camera only the sky
-/// is drawn.
+/// with the sun's disc and glow, clouds and stars, behind every shown MeshRenderer with each of
+/// its materials in order (colour x texture, the main texture offset wrapping) and every shown
+/// ModelRenderer's primitives with theirs, lit by the sun (ambient + diffuse x sun colour, the
+/// sun's part held back where a shadow falls, and a highlight on materials less than fully
+/// rough) and fading into the fog colour with distance; sprite renderers as glowing quads (added
+/// light); then the particles (GlParticles). Every shown mesh but a flat plane, and every shown
+/// model, casts a shadow from the sun within kShadowDistance of the camera. With no camera only
+/// the sky is drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
 /// GPU meshes are kept per distinct shape and per model, and textures per picture, the latter only while the
 /// picture lives. Drawing allocates nothing once the lists it reuses have grown.
 class GlRenderer {
 public:
-    /// The height of the ground below a world point, or none when there is no ground there.
-    using GroundProbe = std::function<std::optional<float>(engine::Vec3 from)>;
+    /// How far from the camera shadows fall (world units) and the shadow map's texels a side.
+    static constexpr float kShadowDistance = 50.0f;
+    static constexpr int kShadowMapSize = 1024;
 
     explicit GlRenderer(engine::Engine& engine);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
-
-    /// Where blob shadows fall; with no probe they are not drawn.
-    void setGroundProbe(GroundProbe probe) { probe_ = std::move(probe); }
 
     /// The world, into a drawable area of `width` x `height` pixels (nothing when it has none).
     void draw(int width, int height);
@@ -67,6 +65,7 @@ public:
     GlMeshes& meshes() { return *meshes_; }
     GlModels& models() { return *models_; }
     GlTextures& textures() { return *textures_; }
+    GlShadowMap& shadowMap() { return *shadowMap_; }
 
 private:
     /// What every draw of a frame shares.
@@ -75,12 +74,20 @@ private:
         /// Fog by distance along the view, in world units.
         float fogStart;
         float fogEnd;
+        /// The camera's place, for highlights.
+        engine::Vec3 eye;
     };
     struct SkyUniforms {
         int inverse;
         int zenith;
         int horizon;
         int below;
+        int toSun;
+        int sunColor;
+        int sun;
+        int cloud;
+        int cloudColor;
+        int stars;
     };
     struct LitUniforms {
         int model;
@@ -94,6 +101,25 @@ private:
         int ambient;
         int diffuse;
         int fogColor;
+        int lightMatrix;
+        int shadowFade;
+        int normalBias;
+        int eye;
+        int specular;
+        int shininess;
+    };
+    /// The lit program in one of its two kinds: matt (no highlight, the cheaper one) or shiny.
+    struct Lit {
+        std::unique_ptr<GlProgram> program;
+        LitUniforms uniforms;
+    };
+    /// Where drawMesh stands in the frame: what is bound, and whether the mesh's placement has
+    /// reached the program in use.
+    struct MeshState {
+        bool mirrored = false;
+        unsigned int vertexArray = 0;
+        const Lit* lit = nullptr;
+        bool placed = false;
     };
     struct FlatUniforms {
         int model;
@@ -111,36 +137,48 @@ private:
 
     void makeGeometry();
     void makeSamplers();
-    void makeShadowTexture();
+    void makeSkyTexture();
     void setConstantUniforms();
+    static Lit makeLit(bool shiny);
 
     /// Uploads the sky's and the light's uniforms: a handful of values, each frame.
     void useLook(const Environment::Look& look);
     void drawSky(const glm::mat4& view, const glm::mat4& projection);
+    /// The sun's shadow map for this view: every kind of drawable casts in its own function.
+    void castShadows(const glm::mat4& view, const glm::mat4& projection, engine::Vec3 toSun);
+    void castMeshes();
+    void castModels();
+    void useLit(const Frame& frame, const Lit& lit);
     void drawMeshes(const Frame& frame);
-    void drawMesh(MeshRenderer& renderer, bool& mirrored, unsigned int& vertexArray);
-    /// Models right after the meshes, with the lit program and its state as drawMeshes left it.
-    void drawModels();
-    void drawModel(const ModelRenderer& renderer, bool& mirrored);
-    void drawShadows(const Frame& frame);
-    void drawShadow(const BlobShadow& shadow);
+    void drawMesh(MeshRenderer& renderer, MeshState& state);
+    void drawModels(MeshState& state);
+    void drawModel(const ModelRenderer& renderer, MeshState& state);
+    /// Gives the object's place to the program `material` needs (switching to it when it is not
+    /// the one in use) and that program's material values, ready to draw.
+    const LitUniforms& useMaterial(const Material& material, const glm::mat4& model,
+                                   const glm::mat3& normals, MeshState& state);
+    /// Draws the bound vertex array's `indexCount` indices with `material`.
+    void drawWith(const Material& material, bool translucent, int indexCount,
+                  const glm::mat4& model, const glm::mat3& normals, MeshState& state);
+    /// The object's winding on screen and its vertex array, set when they change.
+    void place(const glm::mat3& linear, unsigned int vertexArray, MeshState& state);
     void drawSprites(const Frame& frame);
     void drawSprite(const SpriteRenderer& renderer);
     void useFlat(const Frame& frame);
     void uploadUi(const std::vector<ui::UiQuad>& quads);
 
     engine::Engine& engine_;
-    GroundProbe probe_;
     std::unique_ptr<GlMeshes> meshes_;
     std::unique_ptr<GlModels> models_;
     std::unique_ptr<GlTextures> textures_;
+    std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlProgram> sky_;
-    std::unique_ptr<GlProgram> lit_;
+    Lit matt_;
+    Lit shiny_;
     std::unique_ptr<GlProgram> flat_;
     std::unique_ptr<GlProgram> ui_;
     std::unique_ptr<GlParticles> particles_;
     SkyUniforms skyUniforms_{};
-    LitUniforms litUniforms_{};
     FlatUniforms flatUniforms_{};
     int uiScreen_ = -1;
 
@@ -151,12 +189,11 @@ private:
     unsigned int uiBuffer_ = 0;
     unsigned int repeatSampler_ = 0;
     unsigned int clampSampler_ = 0;
-    unsigned int shadowTexture_ = 0;
+    unsigned int skyTexture_ = 0;
 
     std::vector<MeshRenderer*> meshList_;
     std::vector<ModelRenderer*> modelList_;
     std::vector<SpriteRenderer*> spriteList_;
-    std::vector<BlobShadow*> shadowList_;
     std::vector<UiVertex> uiVertices_;
 };
 

@@ -43,8 +43,8 @@ engine::Color readColor(const json& value, const std::string& where) {
     return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), alpha};
 }
 
-float readFactor(const json& value, const std::string& key, const std::string& where) {
-    if (!value.is_number() || value.get<float>() < 0.0f || value.get<float>() > 1.0f)
+float readShare(const json& value, const std::string& key, const std::string& where) {
+    if (!value.is_number() || !(value.get<float>() >= 0.0f && value.get<float>() <= 1.0f))
         throw engine::AssetError(where + ": \"" + key + "\" must be a number from 0 to 1");
     return value.get<float>();
 }
@@ -73,12 +73,12 @@ std::shared_ptr<Material> Material::load(const std::filesystem::path& file,
     for (const auto& [key, value] : root.items()) {
         if (key == "color") {
             material->color_ = readColor(value, where);
+        } else if (key == "metallic") {
+            material->metallic_ = readShare(value, key, where);
+        } else if (key == "roughness") {
+            material->roughness_ = readShare(value, key, where);
         } else if (key == "texture") {
             material->texture_ = readTexture(value, where, assets);
-        } else if (key == "metallic") {
-            material->metallic_ = readFactor(value, key, where);
-        } else if (key == "roughness") {
-            material->roughness_ = readFactor(value, key, where);
         } else {
             throw engine::AssetError(where + ": unknown key '" + key + "'");
         }

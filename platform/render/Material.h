@@ -21,8 +21,8 @@ class Picture;
 
 namespace render {
 
-/// How a surface looks: a colour, an optional texture and the texture's offsets, and how metallic
-/// (0 to 1) and rough (0 smooth to 1) it is for the shading that uses them.
+/// How a surface looks: a colour, an optional texture and the texture's offsets, and how it
+/// takes the sun's highlight (metallic and roughness, each 0 to 1).
 ///
 /// Offsets are kept per texture property name; the backend draws the main texture shifted by
 /// the offset of kMainTexture, in texture widths (u) and heights (v), wrapping around.
@@ -35,7 +35,7 @@ public:
     static constexpr std::string_view kMainTexture = "_MainTex";
 
     /// Reads a material file under content/: {"color": [r, g, b] or [r, g, b, a],
-    /// "texture": "textures/road.png", "metallic": 0.3, "roughness": 0.4}; every key may be left
+    /// "texture": "textures/road.png", "metallic": 0.8, "roughness": 0.3}; every key may be left
     /// out (white, no texture, not metallic, fully rough). The
     /// texture is a picture loaded through `assets`. Throws engine::AssetError with the reason.
     static std::shared_ptr<Material> load(const std::filesystem::path& file,
@@ -47,8 +47,10 @@ public:
     const std::shared_ptr<const ui::Picture>& texture() const { return texture_; }
     void setTexture(std::shared_ptr<const ui::Picture> texture) { texture_ = std::move(texture); }
 
+    /// 0: a dielectric, whose highlight is white; 1: a metal, whose highlight takes its colour.
     float metallic() const { return metallic_; }
     void setMetallic(float metallic) { metallic_ = metallic; }
+    /// 1: fully rough, no highlight (plain diffuse); lower: a smaller, brighter highlight.
     float roughness() const { return roughness_; }
     void setRoughness(float roughness) { roughness_ = roughness; }
 
@@ -63,9 +65,9 @@ public:
 
 private:
     engine::Color color_;
-    std::shared_ptr<const ui::Picture> texture_;
     float metallic_ = 0.0f;
     float roughness_ = 1.0f;
+    std::shared_ptr<const ui::Picture> texture_;
     std::map<std::string, engine::Vec2, std::less<>> offsets_;
 };
 

@@ -3,7 +3,6 @@
 #include <typeindex>
 
 #include "engine/Engine.h"
-#include "render/BlobShadow.h"
 #include "render/Camera.h"
 #include "render/Cameras.h"
 #include "render/Drawables.h"
@@ -29,7 +28,6 @@ void installRender(engine::Engine& engine) {
         .add<ParticleSystem>("ParticleSystem")
         .operation("Play", &ParticleSystem::Play)
         .operation("Stop", &ParticleSystem::Stop);
-    engine.registry().add<BlobShadow>("BlobShadow");
     engine.registry().add<Environment>("Environment");
 
     engine::AssetStore& assets = engine.assets();

@@ -7,9 +7,9 @@ class Engine;
 namespace render {
 
 /// Registers the render component types ("Camera", "MeshRenderer", "ModelRenderer",
-/// "SpriteRenderer", "BlobShadow", "Environment") and the loaders of material and model (.glb)
-/// files under content/ (with the picture and sprite loaders they need when the UI has not
-/// registered them).
+/// "SpriteRenderer", "ParticleSystem", "Environment") and the loaders of material and model
+/// (.glb) files under content/ (with the picture and sprite loaders they need when the UI has
+/// not registered them).
 void installRender(engine::Engine& engine);
 
 }  // namespace render

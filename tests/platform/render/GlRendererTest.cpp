@@ -1,7 +1,7 @@
 // The OpenGL renderer drawing a small world offscreen: the whole picture against a reference,
 // and the rules a picture alone would not pin down (material order, offsets wrapping, mirrored
-// objects, shadows on the probed ground, the environment's sky, sun and fog, caches, the UI over
-// the world).
+// objects, the sun's shadows and highlights, the environment's sky, sun and fog, caches, the UI
+// over the world).
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +11,10 @@
 
 #include "GlFixture.h"
 #include "engine/SceneObject.h"
-#include "render/BlobShadow.h"
 #include "render/Environment.h"
 #include "render/GlMeshes.h"
 #include "render/GlModels.h"
+#include "render/GlShadowMap.h"
 #include "render/GlTextures.h"
 #include "render/MeshBuilder.h"
 #include "render/Model.h"
@@ -32,12 +32,6 @@ using testing_support::Image;
 
 class GlRenderer : public render_testing::GlFixture {
 protected:
-    /// Flat ground at height 0 over the test's ground box, none elsewhere.
-    static std::optional<float> flatGround(Vec3 from) {
-        if (std::abs(from.x) > 8.0f || from.z < -8.0f || from.z > 16.0f) return std::nullopt;
-        return 0.0f;
-    }
-
     void ground() {
         mesh("Ground", box({16, 1, 24}), {material({0.35f, 0.55f, 0.3f, 1})}, {0, -0.5f, 4});
     }
@@ -84,13 +78,11 @@ TEST_F(GlRenderer, DrawsTheSceneLikeItsReference) {
     // A car in mid-jump: its shadow on the ground below, a brake light glowing at its back.
     auto& car =
         mesh("Car", box({1.6f, 0.6f, 3}), {material({0.2f, 0.35f, 0.85f, 1})}, {0, 2.5f, -1});
-    car.object().addComponent<render::BlobShadow>().setSize({1.8f, 3.2f});
     engine::SceneObject& light = engine_.createObject("BrakeLight", &car.object());
     light.transform().setLocalPosition({0.5f, 0, -1.52f});
     const auto picture = tinyPicture();
     light.addComponent<render::SpriteRenderer>().setSprite(
         ui::Sprite::make(picture, {0, 0, 3, 2}, {0.5f, 0.5f}, 6.0f));
-    renderer_.setGroundProbe(&flatGround);
 
     EXPECT_TRUE(testing_support::matchesReference("scene", drawn()));
 }
@@ -159,27 +151,163 @@ TEST_F(GlRenderer, MirroredObjectShowsItsOutside) {
     EXPECT_LT(testing_support::differingShare(drawn(), plain, 8), 0.002);
 }
 
-TEST_F(GlRenderer, BlobShadowDarkensTheProbedGroundLessTheHigherItsObjectIs) {
-    lookFrom({4, 6, -6}, {0, 0, 0});
+// A block held up over the ground: its shadow falls away from the sun, as far along the ground
+// as the sun's slant says, and moves when the sun does.
+TEST_F(GlRenderer, TheSunCastsAShadowWhereItsDirectionSays) {
+    lookFrom({0, 12, -10}, {0, 0, 2});
     ground();
-    engine::SceneObject& car = object("Car");
-    car.addComponent<render::BlobShadow>().setSize({2, 3});
-    const auto spot = onScreen({0, 0, 0});
-    const int bare = brightness(rgb(drawn(), spot[0], spot[1]));
-    const auto darknessAt = [&](float height, render::GlRenderer::GroundProbe probe) {
-        car.transform().setPosition({0, height, 0});
-        renderer_.setGroundProbe(std::move(probe));
-        return bare - brightness(rgb(drawn(), spot[0], spot[1]));
+    mesh("Block", box({1.5f, 1.5f, 1.5f}), {material({0.9f, 0.9f, 0.9f, 1})}, {0, 3, 2});
+    engine::SceneObject& holder = object("World");
+    auto& environment = holder.addComponent<render::Environment>();
+    // From 45 degrees to one side, the shadow's centre lies as far aside as the block is high.
+    const Vec3 east{3, 0, 2};
+    const Vec3 west{-3, 0, 2};
+    const Vec3 below{0, 0, 2};
+    struct Case {
+        const char* what;
+        Vec3 toSun;
+        Vec3 shaded;
+        Vec3 lit;
     };
-    const auto noGround = [](Vec3) { return std::optional<float>(); };
+    const Case cases[] = {
+        {"sun in the west", {-1, 1, 0}, east, west},
+        {"sun in the east", {1, 1, 0}, west, east},
+        {"sun overhead", {0, 1, 0}, below, east},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::Environment::Look look;
+        look.toSun = c.toSun;
+        environment.setLook(look);
+        const Image image = drawn();
+        const auto shaded = onScreen(c.shaded);
+        const auto lit = onScreen(c.lit);
+        const int dark = brightness(rgb(image, shaded[0], shaded[1]));
+        const int bright = brightness(rgb(image, lit[0], lit[1]));
+        // Only the sun's share of the light is held back: ambient remains.
+        EXPECT_LT(dark, bright * 3 / 4);
+        EXPECT_GT(dark, bright / 4);
+    }
+}
 
-    EXPECT_EQ(darknessAt(0.5f, nullptr), 0) << "no probe, no shadow";
-    EXPECT_EQ(darknessAt(0.5f, noGround), 0) << "no ground below, no shadow";
-    const int low = darknessAt(0.5f, &flatGround);
-    const int high = darknessAt(10.0f, &flatGround);
-    EXPECT_GT(low, 100);
-    EXPECT_GT(high, 20) << "still on the ground below a jump";
-    EXPECT_LT(high, low);
+// Where the box that holds the shadows lies: about the near part of the view, whatever the
+// camera's turn, moved in whole texels so a still shadow keeps its texels as the camera moves.
+TEST_F(GlRenderer, TheShadowBoxHoldsTheNearViewAndMovesInWholeTexels) {
+    const Vec3 toSun = glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
+    constexpr float kDistance = 40.0f;
+    constexpr int kSize = 512;
+    render::Camera& eye = lookFrom({3, 4, -6}, {0, 0, 0});
+    const auto fitNow = [&] {
+        const auto view = cameras().view(kWidth, kHeight);
+        return std::pair{render::GlShadowMap::fit(view->view, view->projection, toSun, kDistance,
+                                                  kSize),
+                         *view};
+    };
+    const auto [fit, view] = fitNow();
+    const glm::mat4 toWorld = glm::inverse(view.projection * view.view);
+    for (const glm::vec2 corner : {glm::vec2{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}}) {
+        const glm::vec4 nearPoint = toWorld * glm::vec4(corner, -1, 1);
+        const Vec3 from = Vec3(nearPoint) / nearPoint.w;
+        const Vec3 at = from + glm::normalize(from - eye.transform().position()) * 0.8f * kDistance;
+        for (const Vec3 p : {from, at}) {
+            const glm::vec4 t = fit.lightMatrix * glm::vec4(p, 1);
+            EXPECT_TRUE(t.x > 0 && t.x < 1 && t.y > 0 && t.y < 1 && t.z > 0 && t.z < 1)
+                << "corner " << corner.x << ", " << corner.y;
+        }
+    }
+    // Any small move: a fixed world point stays at the same place within its texel.
+    const glm::vec4 before = fit.lightMatrix * glm::vec4(0, 0, 0, 1);
+    const auto withinTexel = [&](glm::vec4 p) {
+        return glm::fract(glm::vec2(p) * static_cast<float>(kSize) + 0.5f);
+    };
+    for (const Vec3 step : {Vec3{0.013f, 0, 0}, Vec3{0, 0.21f, 0.05f}, Vec3{-1.37f, 0, 2.9f}}) {
+        eye.transform().setPosition(eye.transform().position() + step);
+        const auto [moved, unused] = fitNow();
+        const glm::vec4 after = moved.lightMatrix * glm::vec4(0, 0, 0, 1);
+        EXPECT_NEAR(moved.texelSize, fit.texelSize, 1e-5f) << "the box keeps its size";
+        const glm::vec2 a = withinTexel(before);
+        const glm::vec2 b = withinTexel(after);
+        EXPECT_NEAR(a.x, b.x, 1e-2f);
+        EXPECT_NEAR(a.y, b.y, 1e-2f);
+    }
+}
+
+// The highlight: none on a fully rough material (what every material is unless given values),
+// a bright spot on a polished one, taking a metal's colour.
+TEST_F(GlRenderer, PolishedMaterialsShowTheSunsHighlightAndRoughOnesDoNot) {
+    lookFrom({0, 0, -4}, {0, 0, 0});
+    MeshShape ball;
+    ball.kind = MeshKind::Sphere;
+    ball.radius = 1.2f;
+    auto paint = material({0.2f, 0.2f, 0.8f, 1});
+    mesh("Ball", ball, {paint}, {0, 0, 0});
+    // Over the ball only (it fills a circle of about 45 pixels round the middle).
+    const auto brightest = [](const Image& image) {
+        std::array<int, 3> best{0, 0, 0};
+        for (int y = kHeight / 2 - 30; y < kHeight / 2 + 30; ++y)
+            for (int x = kWidth / 2 - 30; x < kWidth / 2 + 30; ++x)
+                if (brightness(rgb(image, x, y)) > brightness(best)) best = rgb(image, x, y);
+        return best;
+    };
+    const Image plain = drawn();
+    paint->setRoughness(1.0f);
+    paint->setMetallic(1.0f);
+    EXPECT_EQ(drawn().rgba, plain.rgba) << "fully rough: plain diffuse, metal or not";
+
+    paint->setMetallic(0.0f);
+    paint->setRoughness(0.3f);
+    const auto glossy = brightest(drawn());
+    EXPECT_GT(brightness(glossy), brightness(brightest(plain)) + 150);
+    EXPECT_GT(glossy[0], 200) << "a dielectric's highlight is white";
+
+    paint->setMetallic(1.0f);
+    const auto metal = brightest(drawn());
+    EXPECT_GT(metal[2], metal[0] + 60) << "a metal's highlight takes its colour";
+}
+
+// The sky's sun, clouds and stars, each where and when the environment says.
+TEST_F(GlRenderer, TheSkyShowsTheSunCloudsAndStarsTheEnvironmentAsks) {
+    using Look = render::Environment::Look;
+    render::Camera& eye = lookFrom({0, 0, 0}, {0, 0, 1});
+    engine::SceneObject& holder = object("World");
+    auto& environment = holder.addComponent<render::Environment>();
+    const auto share = [](const Image& image, auto&& counts) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += counts(rgb(image, x, y)) ? 1 : 0;
+        return static_cast<double>(n) / (kWidth * kHeight);
+    };
+
+    Look sun;
+    sun.toSun = {0, 0.2f, 1};
+    sun.sunSize = 3.0f;
+    environment.setLook(sun);
+    eye.transform().lookAt(sun.toSun);
+    EXPECT_GT(brightness(rgb(drawn(), kWidth / 2, kHeight / 2)), 3 * 245) << "the sun's disc";
+    eye.transform().lookAt({0, 0.2f, -1});
+    EXPECT_LT(brightness(rgb(drawn(), kWidth / 2, kHeight / 2)), 3 * 235) << "away from it";
+
+    eye.transform().lookAt({0, 1, 0.001f});
+    Look overcast;
+    overcast.cloudColor = {0.9f, 0.3f, 0.3f, 1};
+    for (const float cover : {0.0f, 0.5f, 1.0f}) {
+        overcast.cloudCover = cover;
+        environment.setLook(overcast);
+        const double clouded = share(drawn(), [&](auto c) { return c[0] > c[2] + 40; });
+        EXPECT_NEAR(clouded, cover, 0.3) << "cover " << cover;
+    }
+
+    Look night{.zenith = {0, 0, 0.05f, 1},
+               .horizon = {0, 0, 0.05f, 1},
+               .sunSize = 0,
+               .sunGlow = 0,
+               .stars = 1.0f};
+    const auto starry = [](auto c) { return c[0] > 60; };
+    environment.setLook(night);
+    EXPECT_GT(share(drawn(), starry), 0.001) << "stars in a clear night";
+    night.stars = 0;
+    environment.setLook(night);
+    EXPECT_EQ(share(drawn(), starry), 0.0) << "none unless asked";
 }
 
 TEST_F(GlRenderer, SkySunAndFogFollowTheEnvironmentAndTheDefaultsWithoutOne) {

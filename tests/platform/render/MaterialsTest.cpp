@@ -115,8 +115,12 @@ TEST_F(Materials, MaterialFilesLoadTheirColourTextureAndFinish) {
     EXPECT_EQ(road_->texture()->height(), 2);
     EXPECT_EQ(road_->texture(), engine_.assets().load<ui::Picture>("ui/tiny.png"))
         << "the picture is one shared asset";
+    EXPECT_EQ(road_->metallic(), 0.75f);
+    EXPECT_EQ(road_->roughness(), 0.25f);
     EXPECT_EQ(plain_->color(), kRed) << "alpha defaults to 1";
     EXPECT_EQ(plain_->texture(), nullptr);
+    EXPECT_EQ(plain_->metallic(), 0.0f) << "not metallic unless given";
+    EXPECT_EQ(plain_->roughness(), 1.0f) << "fully rough unless given";
 }
 
 TEST_F(Materials, BadMaterialFilesAreRefusedWithTheReason) {
@@ -130,7 +134,7 @@ TEST_F(Materials, BadMaterialFilesAreRefusedWithTheReason) {
         {"render/texture_not_a_picture.json", "not a PNG or JPEG picture"},
         {"render/two_number_color.json", "\"color\" must be 3 or 4 numbers"},
         {"render/unknown_key.json", "unknown key 'colour'"},
-        {"render/rough_above_one.json", "\"roughness\" must be a number from 0 to 1"},
+        {"render/roughness_out_of_range.json", "\"roughness\" must be a number from 0 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <string_view>
+
+/// The world's shaders, shared by the renderer and the benchmark's bare loop that draws the same
+/// pictures with the fewest calls.
+namespace render::shaders {
+
+// The sky lies at the far plane, drawn after the world where nothing nearer was: the depth test
+// spares the pixels the world covers, and a software rasteriser pays for every operation on
+// every pixel. So whatever varies smoothly (the gradient, the sun's glow, where the clouds and
+// stars lie, the clouds thinning toward the horizon) is worked out on a grid of screen cells and
+// blended across each cell; per pixel there are only the sun's disc and one lookup of the
+// pattern (clouds in red, stars in green).
+inline constexpr int kSkyColumns = 16;
+inline constexpr int kSkyRows = 32;
+inline constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
+
+inline constexpr std::string_view kSkyVertex = R"(#version 330 core
+uniform mat4 uInverse;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSun;
+const int kColumns = 16;
+const int kRows = 32;
+const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
+                                   ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+noperspective out vec3 vColor;
+noperspective out vec3 vDirection;
+noperspective out vec2 vPattern;
+noperspective out float vCloudFade;
+void main() {
+    int cell = gl_VertexID / 6;
+    ivec2 corner = ivec2(cell % kColumns, cell / kColumns) + kCorners[gl_VertexID % 6];
+    vec2 p = vec2(corner) / vec2(kColumns, kRows) * 2.0 - 1.0;
+    vec4 far = uInverse * vec4(p, 1.0, 1.0);
+    vec3 direction = far.xyz / far.w;
+    vec3 d = normalize(direction);
+    float up = d.y;
+    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up))
+                       : mix(uHorizon, uBelow, clamp(-up * 3.0, 0.0, 1.0));
+    float glow = max(dot(d, uToSun), 0.0);
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    vColor = c + uSunColor * (uSun.z * glow);
+    vDirection = direction;
+    // Clouds and stars on a flat layer overhead, the pattern repeating over it.
+    float above = max(up, 0.0);
+    vPattern = d.xz / (above + 0.12) * 0.35;
+    vCloudFade = smoothstep(0.0, 0.18, above);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// Thicker cloud is darker underneath; the sun's glow shows through thin cloud.
+inline constexpr std::string_view kSkyFragment = R"(#version 330 core
+noperspective in vec3 vColor;
+noperspective in vec3 vDirection;
+noperspective in vec2 vPattern;
+noperspective in float vCloudFade;
+uniform sampler2D uPattern;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSun;
+uniform vec3 uCloud;
+uniform vec3 uCloudColor;
+uniform float uStars;
+out vec4 fragColor;
+void main() {
+    float facing = dot(vDirection, uToSun) * inversesqrt(dot(vDirection, vDirection));
+    vec2 pattern = textureLod(uPattern, vPattern, 0.0).rg;
+    float density = pattern.r;
+    vec3 c = mix(vColor + vec3(pattern.g * uStars * vCloudFade), min(uSunColor * 1.2 + 0.3, 1.0),
+                 clamp((facing - uSun.x) * uSun.y, 0.0, 1.0));
+    float cloud = clamp((density - uCloud.x) * uCloud.y, 0.0, 1.0) * vCloudFade;
+    vec3 shade = uCloudColor * (1.0 - uCloud.z * clamp(density - uCloud.x, 0.0, 1.0));
+    fragColor = vec4(mix(c, shade, cloud), 1.0);
+}
+)";
+
+// The sun's light is worked out per vertex: the world is mostly flat faces, where that is exact,
+// and a software rasteriser pays for every operation per pixel. Per pixel there is only the
+// shadow lookup (one comparing fetch, filtered over 2 x 2 texels) and, in the shiny kind, the
+// highlight. Fog follows the distance along the view (clip w), which interpolates exactly
+// across a triangle however large; so does the shadow map's place, the sun's view being flat.
+// Both lit sources start without a #version line: the user puts one in front, and a define of
+// SHINY for the kind with highlights.
+inline constexpr std::string_view kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightMatrix;
+uniform vec2 uUvOffset;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uDiffuse;
+uniform vec2 uFog;
+uniform vec2 uShadowFade;
+uniform float uNormalBias;
+uniform vec3 uEye;
+out vec3 vSun;
+out float vFog;
+out vec2 vUv;
+out vec4 vShadow;
+#ifdef SHINY
+out vec3 vNormal;
+out vec3 vToEye;
+#endif
+invariant gl_Position;
+void main() {
+    vec3 n = uNormalMatrix * aNormal;
+    float len = length(n);
+    n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
+    vSun = uSunColor * (uDiffuse * max(dot(n, uToSun), 0.0));
+    vUv = aUv + uUvOffset;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+    vFog = (gl_Position.w - uFog.x) / (uFog.y - uFog.x);
+    vShadow = vec4((uLightMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz,
+                   clamp((gl_Position.w - uShadowFade.x) * uShadowFade.y, 0.0, 1.0));
+#ifdef SHINY
+    vNormal = n;
+    vToEye = uEye - world.xyz;
+#endif
+}
+)";
+
+inline constexpr std::string_view kLitFragment = R"(
+in vec3 vSun;
+in float vFog;
+in vec2 vUv;
+in vec4 vShadow;
+#ifdef SHINY
+in vec3 vNormal;
+in vec3 vToEye;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uSpecular;
+uniform float uShininess;
+#endif
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadow;
+uniform vec4 uColor;
+uniform float uAmbient;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    float lit = max(texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0))), vShadow.w);
+    vec3 c = base.rgb * (uAmbient + vSun * lit);
+#ifdef SHINY
+    vec3 n = normalize(vNormal);
+    vec3 h = normalize(uToSun + normalize(vToEye));
+    float facing = step(0.0, dot(n, uToSun));
+    c += uSpecular * uSunColor * (pow(max(dot(n, h), 0.0), uShininess) * facing * lit);
+#endif
+    fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
+}
+)";
+
+}  // namespace render::shaders
