@@ -1,9 +1,11 @@
 #include "render/GlMeshes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 
 #include "render/MeshBuilder.h"
 
@@ -14,6 +16,20 @@ namespace {
 auto tied(const MeshShape& s) {
     return std::tie(s.kind, s.size.x, s.size.y, s.size.z, s.radius, s.height, s.arcDegrees, s.width,
                     s.thickness, s.segments, s.tile);
+}
+
+/// The centre of the vertices' box and the distance to the farthest of them.
+void bound(GlMesh& mesh, const MeshData& data) {
+    if (data.vertices.empty()) return;
+    engine::Vec3 low = data.vertices.front().position;
+    engine::Vec3 high = low;
+    for (const MeshVertex& v : data.vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    mesh.centre = (low + high) * 0.5f;
+    for (const MeshVertex& v : data.vertices)
+        mesh.radius = std::max(mesh.radius, glm::length(v.position - mesh.centre));
 }
 
 const void* offsetOf(std::size_t bytes) {
@@ -47,6 +63,7 @@ const GlMesh& GlMeshes::get(const MeshShape& shape) {
 GlMesh GlMeshes::upload(const MeshData& data) {
     GlMesh mesh;
     mesh.indexCount = static_cast<int>(data.indices.size());
+    bound(mesh, data);
     glGenVertexArrays(1, &mesh.vertexArray);
     glGenBuffers(1, &mesh.vertexBuffer);
     glGenBuffers(1, &mesh.indexBuffer);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 
+#include "engine/Math.h"
 #include "render/MeshShape.h"
 
 namespace render {
@@ -16,6 +17,9 @@ struct GlMesh {
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
     int indexCount = 0;
+    /// A sphere round every vertex, in the shape's own space.
+    engine::Vec3 centre{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
 };
 
 /// The GPU meshes of the shapes drawn so far, one per distinct shape (MeshBuilder::canonical),

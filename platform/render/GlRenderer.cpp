@@ -15,6 +15,7 @@
 #include "render/Cameras.h"
 #include "render/Drawables.h"
 #include "render/Environments.h"
+#include "render/Frustum.h"
 #include "render/GlMeshes.h"
 #include "render/GlModels.h"
 #include "render/GlParticles.h"
@@ -391,12 +392,13 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
 void GlRenderer::castShadows(const glm::mat4& view, const glm::mat4& projection, Vec3 toSun) {
     engine_.service<Drawables>().collect(meshList_);
     shadowMap_->begin(view, projection, toSun);
-    castMeshes();
-    castModels();
+    const Frustum light(shadowMap_->current().clip);
+    castMeshes(light);
+    castModels(light);
     shadowMap_->end();
 }
 
-void GlRenderer::castMeshes() {
+void GlRenderer::castMeshes(const Frustum& light) {
     for (MeshRenderer* renderer : meshList_) {
         // A flat plane (water, the ground) could only shade what lies below it, and would fill
         // the whole map: it does not cast.
@@ -406,11 +408,13 @@ void GlRenderer::castMeshes() {
             continue;
         const GlMesh& mesh = meshes_->get(renderer->mesh());
         if (mesh.indexCount == 0) continue;
-        shadowMap_->cast(renderer->transform().localToWorld(), mesh.vertexArray, mesh.indexCount);
+        const glm::mat4 model = renderer->transform().localToWorld();
+        if (!light.touches(model, mesh.centre, mesh.radius)) continue;
+        shadowMap_->cast(model, mesh.vertexArray, mesh.indexCount);
     }
 }
 
-void GlRenderer::castModels() {
+void GlRenderer::castModels(const Frustum& light) {
     engine_.service<Drawables>().collect(modelList_);
     for (const ModelRenderer* renderer : modelList_) {
         const std::shared_ptr<Model>& model = renderer->model();
@@ -418,7 +422,8 @@ void GlRenderer::castModels() {
         const std::vector<GlMesh>& meshes = models_->get(model);
         const glm::mat4 transform = renderer->transform().localToWorld();
         for (const GlMesh& mesh : meshes)
-            shadowMap_->cast(transform, mesh.vertexArray, mesh.indexCount);
+            if (light.touches(transform, mesh.centre, mesh.radius))
+                shadowMap_->cast(transform, mesh.vertexArray, mesh.indexCount);
     }
 }
 
@@ -447,7 +452,9 @@ void GlRenderer::drawMeshes(const Frame& frame) {
     useLit(frame, shiny_);
     useLit(frame, matt_);
 
+    const Frustum view(frame.viewProjection);
     MeshState state;
+    state.frustum = &view;
     state.lit = &matt_;
     for (MeshRenderer* renderer : meshList_) drawMesh(*renderer, state);
     drawModels(state);
@@ -510,6 +517,7 @@ void GlRenderer::drawMesh(MeshRenderer& renderer, MeshState& state) {
     if (mesh.indexCount == 0) return;
 
     const glm::mat4 model = renderer.transform().localToWorld();
+    if (!state.frustum->touches(model, mesh.centre, mesh.radius)) return;
     const glm::mat3 linear(model);
     const glm::mat3 normals = normalMatrix(linear);
     place(linear, mesh.vertexArray, state);
@@ -535,6 +543,7 @@ void GlRenderer::drawModel(const ModelRenderer& renderer, MeshState& state) {
     const std::vector<ModelPrimitive>& primitives = model->primitives();
     for (std::size_t i = 0; i < primitives.size(); ++i) {
         const ModelPrimitive& primitive = primitives[i];
+        if (!state.frustum->touches(transform, meshes[i].centre, meshes[i].radius)) continue;
         place(linear, meshes[i].vertexArray, state);
         drawWith(*primitive.material, primitive.alphaMode != AlphaMode::Opaque,
                  meshes[i].indexCount, transform, normals, state);

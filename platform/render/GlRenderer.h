@@ -18,6 +18,7 @@ struct UiQuad;
 
 namespace render {
 
+class Frustum;
 class GlMeshes;
 class GlModels;
 class GlParticles;
@@ -116,6 +117,8 @@ private:
     /// Where drawMesh stands in the frame: what is bound, and whether the mesh's placement has
     /// reached the program in use.
     struct MeshState {
+        /// What the camera sees: meshes wholly outside are passed over.
+        const Frustum* frustum = nullptr;
         bool mirrored = false;
         unsigned int vertexArray = 0;
         const Lit* lit = nullptr;
@@ -146,8 +149,8 @@ private:
     void drawSky(const glm::mat4& view, const glm::mat4& projection);
     /// The sun's shadow map for this view: every kind of drawable casts in its own function.
     void castShadows(const glm::mat4& view, const glm::mat4& projection, engine::Vec3 toSun);
-    void castMeshes();
-    void castModels();
+    void castMeshes(const Frustum& light);
+    void castModels(const Frustum& light);
     void useLit(const Frame& frame, const Lit& lit);
     void drawMeshes(const Frame& frame);
     void drawMesh(MeshRenderer& renderer, MeshState& state);
