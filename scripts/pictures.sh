@@ -31,6 +31,8 @@ complete='[{"autodrive": true}, {"until_value": {"GameController.levelCompletePa
             "timeout": 120}, {"seconds": 0.3}]'
 finish='[{"autodrive": true}, {"until_value": {"GameController.isLevelComplete": true},
           "timeout": 120}, {"seconds": 0.7}]'
+loop='[{"autodrive": true}, {"until_value": {"GameController.IsGameStarted": true},
+        "timeout": 20}, {"seconds": 7.0}]'
 world='[{"autodrive": true}, {"until_value": {"GameController.IsGameStarted": true},
          "timeout": 20}, {"seconds": 5.0}]'
 
@@ -39,6 +41,7 @@ picture level_grid 0 "$grid"
 picture driving 3 "$driving"
 picture complete 2 "$complete"
 picture finish 1 "$finish"
+picture loop 6 "$loop"
 picture level30 30 "$world"
 picture level80 80 "$world"
 picture level130 130 "$world"
