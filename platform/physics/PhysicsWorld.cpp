@@ -17,6 +17,24 @@
 
 namespace physics {
 
+namespace {
+
+/// What a query met, as the engine sees it; none for an object that is not one of ours.
+std::optional<RaycastHit> hitOf(const btCollisionObject& object, const btVector3& point,
+                                const btVector3& normal, float distance, int child) {
+    const auto* entry = static_cast<const CollisionEntry*>(object.getUserPointer());
+    if (!entry) return std::nullopt;
+    RaycastHit hit;
+    hit.point = toEngine(point);
+    hit.normal = toEngine(normal.normalized());
+    hit.distance = distance;
+    hit.collider = entry->colliderAt(child);
+    hit.rigidbody = entry->rigidbody();
+    return hit;
+}
+
+}  // namespace
+
 PhysicsWorld::State::State(engine::Engine& e) : engine(e) {
     engine.transformChanges().listen();
 }
@@ -246,16 +264,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const engine::Vec3& from, const 
     SolidRayCallback callback(start, end);
     s.scene.world().rayTest(start, end, callback);
     if (!callback.hasHit()) return std::nullopt;
-    const auto* entry =
-        static_cast<const CollisionEntry*>(callback.m_collisionObject->getUserPointer());
-    if (!entry) return std::nullopt;
-    RaycastHit hit;
-    hit.point = toEngine(callback.m_hitPointWorld);
-    hit.normal = toEngine(callback.m_hitNormalWorld.normalized());
-    hit.distance = callback.m_closestHitFraction * (end - start).length();
-    hit.collider = entry->colliderAt(callback.childIndex());
-    hit.rigidbody = entry->rigidbody();
-    return hit;
+    return hitOf(*callback.m_collisionObject, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+                 callback.m_closestHitFraction * (end - start).length(), callback.childIndex());
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const engine::Vec3& from, const engine::Vec3& to,
@@ -273,16 +283,9 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const engine::Vec3& from, con
     s.scene.world().convexSweepTest(&ball, btTransform(still, start), btTransform(still, end),
                                     callback);
     if (!callback.hasHit()) return std::nullopt;
-    const auto* entry =
-        static_cast<const CollisionEntry*>(callback.m_hitCollisionObject->getUserPointer());
-    if (!entry) return std::nullopt;
-    RaycastHit hit;
-    hit.point = toEngine(callback.m_hitPointWorld);
-    hit.normal = toEngine(callback.m_hitNormalWorld.normalized());
-    hit.distance = callback.m_closestHitFraction * (end - start).length();
-    hit.collider = entry->colliderAt(callback.childIndex());
-    hit.rigidbody = entry->rigidbody();
-    return hit;
+    return hitOf(*callback.m_hitCollisionObject, callback.m_hitPointWorld,
+                 callback.m_hitNormalWorld, callback.m_closestHitFraction * (end - start).length(),
+                 callback.childIndex());
 }
 
 void PhysicsWorld::addBody(Rigidbody& body) {
