@@ -183,13 +183,8 @@ GlRenderer::GlRenderer(engine::Engine& engine)
       meshes_(std::make_unique<GlMeshes>()),
       models_(std::make_unique<GlModels>()),
       textures_(std::make_unique<GlTextures>()),
-      shadowMap_(std::make_unique<GlShadowMap>(kShadowMapSize, kShadowDistance)),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
-      matt_(makeLit(false)),
-      shiny_(makeLit(true)),
-      flat_(std::make_unique<GlProgram>(kFlatVertex, kFlatFragment)),
-      ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)),
-      particles_(std::make_unique<GlParticles>(engine)) {
+      ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)) {
     makeGeometry();
     makeSamplers();
     makeSkyTexture();
@@ -261,14 +256,13 @@ void GlRenderer::makeSkyTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kSkyTextureSize, kSkyTextureSize, 0, GL_RG,
                  GL_UNSIGNED_BYTE, pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The sky reads only the full size (textureLod 0), so it has no smaller levels: building
+    // them would cost a software driver a compile before the first frame.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Both stay bound on their units for the renderer's life.
-    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -300,15 +294,26 @@ void GlRenderer::setConstantUniforms() {
     sky_->use();
     glUniform1i(sky_->uniform("uPattern"), kSkyUnit);
 
+    ui_->use();
+    uiScreen_ = ui_->uniform("uScreen");
+    glUniform1i(ui_->uniform("uTexture"), 0);
+}
+
+void GlRenderer::makeWorld() {
+    shadowMap_ = std::make_unique<GlShadowMap>(kShadowMapSize, kShadowDistance);
+    matt_ = makeLit(false);
+    shiny_ = makeLit(true);
+    flat_ = std::make_unique<GlProgram>(kFlatVertex, kFlatFragment);
+    particles_ = std::make_unique<GlParticles>(engine_);
     flat_->use();
     flatUniforms_ = {flat_->uniform("uModel"), flat_->uniform("uViewProjection"),
                      flat_->uniform("uUvMin"), flat_->uniform("uUvMax"),
                      flat_->uniform("uColor"), flat_->uniform("uFog")};
     glUniform1i(flat_->uniform("uTexture"), 0);
-
-    ui_->use();
-    uiScreen_ = ui_->uniform("uScreen");
-    glUniform1i(ui_->uniform("uTexture"), 0);
+    // The sky's pattern and the shadow map stay bound on their units for the renderer's life.
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::draw(int width, int height) {
@@ -317,10 +322,11 @@ void GlRenderer::draw(int width, int height) {
     models_->dropDead();
     const Environment* environment = engine_.service<Environments>().current();
     const Environment::Look& look = environment ? environment->look() : kDefaultLook;
+    const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
+    if (view && !shadowMap_) makeWorld();
     useLook(look);
     glActiveTexture(GL_TEXTURE0);
 
-    const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
     // The shadow map first: a clear followed by a switch of framebuffer would be carried out in
     // full by a tiling rasteriser, and the picture's tiles reloaded from memory after it.
     if (view) castShadows(view->view, view->projection, look.sunDirection());
@@ -365,6 +371,7 @@ void GlRenderer::useLook(const Environment::Look& look) {
                 0.6f);
     setRgb(skyUniforms_.cloudColor, look.cloudColor);
     glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
+    if (!shadowMap_) return;
     for (const Lit* lit : {&matt_, &shiny_}) {
         const LitUniforms& u = lit->uniforms;
         lit->program->use();

@@ -66,7 +66,6 @@ public:
     GlMeshes& meshes() { return *meshes_; }
     GlModels& models() { return *models_; }
     GlTextures& textures() { return *textures_; }
-    GlShadowMap& shadowMap() { return *shadowMap_; }
 
 private:
     /// What every draw of a frame shares.
@@ -142,6 +141,10 @@ private:
     void makeSamplers();
     void makeSkyTexture();
     void setConstantUniforms();
+    /// What only a frame seen from a camera uses (the lit, flat and particle programs and the
+    /// shadow map), built for the first such frame: compiling it costs a software driver tens
+    /// of milliseconds that the first screens of the game need not wait for.
+    void makeWorld();
     static Lit makeLit(bool shiny);
 
     /// Uploads the sky's and the light's uniforms: a handful of values, each frame.
