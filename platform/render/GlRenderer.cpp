@@ -327,9 +327,15 @@ void GlRenderer::draw(int width, int height) {
     useLook(look);
     glActiveTexture(GL_TEXTURE0);
 
-    // The shadow map first: a clear followed by a switch of framebuffer would be carried out in
-    // full by a tiling rasteriser, and the picture's tiles reloaded from memory after it.
-    if (view) castShadows(view->view, view->projection, look.sunDirection());
+    if (view) {
+        // The shown meshes and models, once: the shadow pass and the picture both draw them.
+        engine_.service<Drawables>().collect(meshList_);
+        engine_.service<Drawables>().collect(modelList_);
+        // The shadow map first: a clear followed by a switch of framebuffer would be carried
+        // out in full by a tiling rasteriser, and the picture's tiles reloaded from memory
+        // after it.
+        castShadows(view->view, view->projection, look.sunDirection());
+    }
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
@@ -397,7 +403,6 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
 }
 
 void GlRenderer::castShadows(const glm::mat4& view, const glm::mat4& projection, Vec3 toSun) {
-    engine_.service<Drawables>().collect(meshList_);
     shadowMap_->begin(view, projection, toSun);
     const Frustum light(shadowMap_->current().clip);
     castMeshes(light);
@@ -422,7 +427,6 @@ void GlRenderer::castMeshes(const Frustum& light) {
 }
 
 void GlRenderer::castModels(const Frustum& light) {
-    engine_.service<Drawables>().collect(modelList_);
     for (const ModelRenderer* renderer : modelList_) {
         const std::shared_ptr<Model>& model = renderer->model();
         if (!model) continue;
@@ -534,7 +538,6 @@ void GlRenderer::drawMesh(MeshRenderer& renderer, MeshState& state) {
 }
 
 void GlRenderer::drawModels(MeshState& state) {
-    engine_.service<Drawables>().collect(modelList_);
     for (const ModelRenderer* renderer : modelList_) drawModel(*renderer, state);
 }
 
