@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include "AutopilotAtTheWheel.h"
+#include "FrameReport.h"
 #include "GameSetUp.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
@@ -73,11 +74,7 @@ struct FinishedLevel {
 };
 
 void report(benchmark::State& state, std::vector<double>& frames, std::size_t particles) {
-    std::sort(frames.begin(), frames.end());
-    const double median = frames[frames.size() / 2];
-    state.counters["median_ms"] = median * 1e3;
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
-    state.counters["fps"] = 1.0 / median;
+    reportFrames(state, frames);
     state.counters["particles"] = static_cast<double>(particles);
 }
 

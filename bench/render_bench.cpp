@@ -21,6 +21,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "AutopilotAtTheWheel.h"
+#include "FrameReport.h"
 #include "GameSetUp.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
@@ -89,11 +90,7 @@ std::vector<ui::UiQuad> hud() {
 }
 
 void report(benchmark::State& state, std::vector<double>& frames, std::size_t draws) {
-    std::sort(frames.begin(), frames.end());
-    const double median = frames[frames.size() / 2];
-    state.counters["median_ms"] = median * 1e3;
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
-    state.counters["fps"] = 1.0 / median;
+    reportFrames(state, frames);
     state.counters["draws"] = static_cast<double>(draws);
 }
 
