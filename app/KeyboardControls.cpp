@@ -1,12 +1,9 @@
 #include "KeyboardControls.h"
 
-#include <array>
-#include <string>
-
-#include "ComponentWalk.h"
-#include "engine/PressControl.h"
-#include "game/services/RatePopHandler.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
 #include "input/Input.h"
+#include "ui/PointerRouter.h"
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
@@ -14,64 +11,8 @@
 
 namespace app {
 
-namespace {
-
-/// Escape: leave what is open over the game, else pause.
-constexpr std::array kEscapeOperations{"GameController.ResumeClick", "RatePopHandler.Close",
-                                       "GameController.ShowPausePage"};
-/// Enter: the main button of each page, the first one up. The pause and settings pages stand
-/// over every other page of a level, so their resume comes first.
-constexpr std::array kMenuEnterOperations{"GameController.ResumeClick"};
-constexpr std::array kEnterOperations{
-    "GameController.NextClick", "failwatch.CountinueSuccess", "GameController.RetryClick",
-    "GameController.HideHelp",  "XMLMenu.closemenuad",        "lvlSelection.OpenLvlPage",
-    "lvlSelection.PlayBtn"};
-/// Enter while the rate prompt is up under no pause page: its own buttons only, since it covers
-/// the complete page's (before a star is picked it has none, and Enter does nothing).
-constexpr std::array kRatePromptEnterOperations{"RatePopHandler.RateClick",
-                                                "RatePopHandler.ThankYouClick"};
-
-/// The shown, interactable control bound to `operation`, or none.
-engine::PressControl* controlFor(const engine::Engine& engine, std::string_view operation) {
-    engine::PressControl* found = nullptr;
-    forEachComponent(engine, [&](engine::Component& c) {
-        auto* control = dynamic_cast<engine::PressControl*>(&c);
-        if (found || !control || !c.object().activeInHierarchy() || !control->interactable())
-            return;
-        for (const engine::Binding& b : control->pressBindings())
-            if (b.operation == operation) found = control;
-    });
-    return found;
-}
-
-template <std::size_t N>
-bool pressFirst(const engine::Engine& engine, const std::array<const char*, N>& operations) {
-    for (const char* operation : operations) {
-        if (engine::PressControl* control = controlFor(engine, operation)) {
-            control->press();
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ratePromptUp() {
-    const game::RatePopHandler* prompt = game::RatePopHandler::instance.get();
-    return prompt && prompt->object().activeInHierarchy();
-}
-
-void pressMainButton(const engine::Engine& engine) {
-    if (pressFirst(engine, kMenuEnterOperations)) return;
-    if (ratePromptUp()) {
-        pressFirst(engine, kRatePromptEnterOperations);
-        return;
-    }
-    pressFirst(engine, kEnterOperations);
-}
-
-}  // namespace
-
-KeyboardControls::KeyboardControls(engine::Engine& engine) : engine_(engine) {
+KeyboardControls::KeyboardControls(engine::Engine& engine)
+    : engine_(engine), buttons_(engine), focus_(engine, buttons_) {
     engine_.addSystem(*this);
 }
 
@@ -80,24 +21,64 @@ KeyboardControls::~KeyboardControls() {
 }
 
 void KeyboardControls::input() {
-    holdControls();
-    if (wentDown("escape", escapeWasDown_)) pressFirst(engine_, kEscapeOperations);
-    if (wentDown("return", enterWasDown_)) pressMainButton(engine_);
+    // A finger or the mouse on the screen: the player is not working the page by keys.
+    if (engine_.service<input::Input>().touchCount() > 0) focus_.hide();
+    const bool drives = driving();
+    holdControls(drives);
+    moveFocus(drives);
+    if (wentDown(escape_))
+        if (engine::Component* back = buttons_.backButton()) PageButtons::press(*back);
+    if (wentDown(enter_)) pressEnter();
 }
 
-void KeyboardControls::holdControls() {
+void KeyboardControls::moveFocus(bool drives) {
+    // Every arrow's edge is taken, also while driving: a key held as a page comes up moves
+    // nothing.
+    const bool left = wentDown(left_);
+    const bool right = wentDown(right_);
+    const bool up = wentDown(up_);
+    const bool down = wentDown(down_);
+    if (drives) return focus_.suspend();
+    if (left) focus_.arrow(ui::Direction::Left);
+    if (right) focus_.arrow(ui::Direction::Right);
+    if (up) focus_.arrow(ui::Direction::Up);
+    if (down) focus_.arrow(ui::Direction::Down);
+    focus_.follow();
+}
+
+bool KeyboardControls::driving() const {
+    const auto* controls = engine_.findComponent<vehicle::OnScreenControls>();
+    const vehicle::Pedal* gas = controls ? controls->gasPedal() : nullptr;
+    if (!gas) return false;
+    // A tap on the gas pedal's spot reaches the driving controls (the pedal, or what lies
+    // around it while the pedals hide in the intro): no page stands over them.
+    const engine::Component* there = engine_.service<ui::PointerRouter>().handlerAt(
+        PageButtons::rectOf(*gas).center());
+    for (const engine::SceneObject* o = there ? &there->object() : nullptr; o; o = o->parent())
+        if (o == &controls->object()) return true;
+    return false;
+}
+
+void KeyboardControls::pressEnter() {
+    engine::Component* target = focus_.focused();
+    if (!target) target = buttons_.mainButton();
+    if (target) PageButtons::press(*target);
+}
+
+void KeyboardControls::holdControls(bool held) {
     auto* controls = engine_.findComponent<vehicle::OnScreenControls>();
     if (!controls) return;
     const auto& keys = engine_.service<input::Input>();
-    const auto hold = [&keys](vehicle::HeldControl* control, const char* arrow,
-                              const char* letter) {
-        if (control) control->setKeyHeld(keys.key(arrow) || keys.key(letter));
+    const auto hold = [&keys, held](vehicle::HeldControl* control, const char* arrow,
+                                    const char* letter) {
+        if (control) control->setKeyHeld(held && (keys.key(arrow) || keys.key(letter)));
     };
     hold(controls->gasPedal(), "up", "w");
     hold(controls->brakePedal(), "down", "s");
     hold(controls->leftButton(), "left", "a");
     hold(controls->rightButton(), "right", "d");
-    turnWheel(controls->steeringWheel(), keys.axis("left", "right") + keys.axis("a", "d"));
+    const float steer = keys.axis("left", "right") + keys.axis("a", "d");
+    turnWheel(controls->steeringWheel(), held ? steer : 0.0f);
 }
 
 void KeyboardControls::turnWheel(vehicle::SteeringWheel* wheel, float steer) {
@@ -112,10 +93,10 @@ void KeyboardControls::turnWheel(vehicle::SteeringWheel* wheel, float steer) {
     turningWheel_ = false;
 }
 
-bool KeyboardControls::wentDown(std::string_view key, bool& wasDown) {
-    const bool down = engine_.service<input::Input>().key(key);
-    const bool pressed = down && !wasDown;
-    wasDown = down;
+bool KeyboardControls::wentDown(Key& key) {
+    const bool down = engine_.service<input::Input>().key(key.name);
+    const bool pressed = down && !key.wasDown;
+    key.wasDown = down;
     return pressed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "PageButtons.h"
+#include "PageFocus.h"
 #include "engine/EngineSystem.h"
 
 namespace engine {
@@ -14,11 +16,14 @@ class SteeringWheel;
 
 namespace app {
 
-/// The keyboard as a convenience in the window, changing no rule: the arrow keys or W, A, S, D
-/// hold the on-screen pedals and arrow buttons while they are shown (or turn the steering wheel
-/// to full lock when it is the one shown), Escape presses pause (or resume, or closes the prompt
-/// that is up), and Enter presses the main button of the page that is up. Takes its turn in the
-/// input step after the window's events were applied.
+/// The keyboard (and a pad, whose d-pad and buttons arrive as these keys) in the window,
+/// changing no rule. While the car is driven (no page over its on-screen controls)
+/// the arrow keys or W, A, S, D hold the pedals and arrow buttons (or turn the steering wheel
+/// to full lock when it is the one shown). While a page is up the arrows move a focus over its
+/// buttons (PageFocus) and Enter presses the focused one; before any arrow, and after the
+/// mouse or a finger was used, Enter presses the page's main button. Escape presses the page's
+/// back or close button, else pause. Takes its turn in the input step after the window's events
+/// were applied.
 class KeyboardControls final : public engine::EngineSystem {
 public:
     explicit KeyboardControls(engine::Engine& engine);
@@ -28,15 +33,32 @@ public:
 
     void input() override;
 
+    /// Whether the car is being driven: the arrows hold its controls, and no focus is drawn.
+    bool driving() const;
+    const PageFocus& focus() const { return focus_; }
+
 private:
-    void holdControls();
+    struct Key {
+        const char* name;
+        bool wasDown = false;
+    };
+
+    void holdControls(bool held);
     void turnWheel(vehicle::SteeringWheel* wheel, float steer);
+    void moveFocus(bool drives);
+    void pressEnter();
     /// True in the input step in which the key went down.
-    bool wentDown(std::string_view key, bool& wasDown);
+    bool wentDown(Key& key);
 
     engine::Engine& engine_;
-    bool escapeWasDown_ = false;
-    bool enterWasDown_ = false;
+    PageButtons buttons_;
+    PageFocus focus_;
+    Key escape_{"escape"};
+    Key enter_{"return"};
+    Key left_{"left"};
+    Key right_{"right"};
+    Key up_{"up"};
+    Key down_{"down"};
     bool turningWheel_ = false;
 };
 

@@ -55,6 +55,11 @@ PointerRouter::Hit PointerRouter::topmostAt(engine::Vec2 screenPos) const {
     return best;
 }
 
+engine::Component* PointerRouter::handlerAt(engine::Vec2 screenPos) const {
+    const Hit hit = topmostAt(screenPos);
+    return hit.element ? handlerFor(*hit.element) : nullptr;
+}
+
 bool PointerRouter::pointerDown(int pointerId, engine::Vec2 screenPos) {
     if (held_.contains(pointerId)) pointerCancel(pointerId);
     const Hit hit = topmostAt(screenPos);

@@ -37,6 +37,10 @@ public:
     /// Ends the press without completing it, at the pointer's last position.
     void pointerCancel(int pointerId);
 
+    /// What a pointer put down at `screenPos` would press, without pressing it: the handler a
+    /// down there would go to, or none (nothing there, or a backdrop swallows it).
+    engine::Component* handlerAt(engine::Vec2 screenPos) const;
+
     /// The handler component holding the pointer, or none.
     engine::Component* holder(int pointerId) const;
 

@@ -1,6 +1,7 @@
 #include "ui/UiDrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/FocusRing.h"
 #include "ui/Image.h"
 #include "ui/Picture.h"
 #include "ui/RectTransform.h"
@@ -68,6 +70,31 @@ void turnWith(const RectTransform& element, const Rect& shown, UiQuad& quad) {
     quad.pivot = shown.min() + element.pivot() * shown.size();
 }
 
+/// The focus ring's look, in reference units and colours: a light wash over the element, a
+/// bright band a little outside it and a dark edge around the band, so it reads on any page.
+constexpr float kRingGap = 3.0f;
+constexpr float kRingBand = 5.0f;
+constexpr float kRingEdge = 2.0f;
+constexpr engine::Color kRingWash{1.0f, 1.0f, 1.0f, 0.22f};
+constexpr engine::Color kRingBright{1.0f, 0.84f, 0.1f, 1.0f};
+constexpr engine::Color kRingDark{0.05f, 0.05f, 0.08f, 0.85f};
+
+UiQuad plainQuad(Vec2 min, Vec2 max, engine::Color color) {
+    UiQuad quad;
+    quad.min = min;
+    quad.max = max;
+    quad.color = color;
+    return quad;
+}
+
+/// A frame of `width` pixels just inside the rectangle from `min` to `max`.
+std::array<UiQuad, 4> frameQuads(Vec2 min, Vec2 max, float width, engine::Color color) {
+    return {plainQuad(min, {max.x, min.y + width}, color),
+            plainQuad({min.x, max.y - width}, max, color),
+            plainQuad({min.x, min.y + width}, {min.x + width, max.y - width}, color),
+            plainQuad({max.x - width, min.y + width}, {max.x, max.y - width}, color)};
+}
+
 LineAlign lineAlignOf(Text::Alignment alignment) {
     const float x = placementOf(alignment).x;
     if (x < 0.5f) return LineAlign::Left;
@@ -81,9 +108,14 @@ UiDrawList::UiDrawList(std::filesystem::path fontFile) : texts_(std::move(fontFi
 
 std::vector<UiQuad> UiDrawList::build(const engine::Engine& engine) {
     if (engine.screenWidth() <= 0 || engine.screenHeight() <= 0) return {};
+    const FocusRing* ring = engine.findService<FocusRing>();
+    focused_ = ring ? ring->element() : nullptr;
     std::vector<Layered> layered;
+    focusedCanvas_ = nullptr;
     for (const engine::Scene* scene : engine.loadedScenes())
         for (const auto& root : scene->roots()) visit(*root, nullptr, layered);
+    // Over everything else of its canvas order: neighbours drawn later do not cut the ring.
+    if (focusedCanvas_) addRing(*focused_, *focusedCanvas_, layered);
     std::stable_sort(layered.begin(), layered.end(),
                      [](const Layered& a, const Layered& b) { return a.sortOrder < b.sortOrder; });
     std::vector<UiQuad> quads;
@@ -106,6 +138,26 @@ void UiDrawList::visit(const engine::SceneObject& object, const Canvas* canvas,
         }
     }
     for (const auto& child : object.children()) visit(*child, canvas, out);
+    if (canvas && canvas->isActiveAndEnabled() && &object == focused_) focusedCanvas_ = canvas;
+}
+
+void UiDrawList::addRing(const engine::SceneObject& object, const Canvas& canvas,
+                         std::vector<Layered>& out) {
+    const RectTransform* element = object.getComponent<RectTransform>();
+    if (!element) return;
+    const Rect shown = element->screenRect();
+    if (!hasArea(shown)) return;
+    const float unit = canvas.scaleFactor();
+    const int order = canvas.sortOrder();
+    out.push_back({order, plainQuad(shown.min(), shown.max(), kRingWash)});
+    const Vec2 bandOut(unit * (kRingGap + kRingBand));
+    const Vec2 edgeOut = bandOut + Vec2(unit * kRingEdge);
+    for (UiQuad& quad :
+         frameQuads(shown.min() - bandOut, shown.max() + bandOut, unit * kRingBand, kRingBright))
+        out.push_back({order, std::move(quad)});
+    for (UiQuad& quad :
+         frameQuads(shown.min() - edgeOut, shown.max() + edgeOut, unit * kRingEdge, kRingDark))
+        out.push_back({order, std::move(quad)});
 }
 
 void UiDrawList::addImage(const Image& image, int sortOrder, std::vector<Layered>& out) {

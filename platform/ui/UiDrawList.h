@@ -26,7 +26,8 @@ class Text;
 /// loaded scenes (the active scene before the persistent one), parents under their children.
 /// Only objects active in the hierarchy under an enabled canvas draw, through their enabled
 /// images and texts. An element with no area, nothing visible (empty text, zero fill, zero
-/// alpha) or no RectTransform gives no quad.
+/// alpha) or no RectTransform gives no quad. The element the focus ring is on (FocusRing) gets
+/// the ring's quads over everything else of its canvas's sort order.
 class UiDrawList {
 public:
     /// Throws std::runtime_error naming the path when the font cannot be opened.
@@ -46,8 +47,14 @@ private:
     void visit(const engine::SceneObject& object, const Canvas* canvas, std::vector<Layered>& out);
     static void addImage(const Image& image, int sortOrder, std::vector<Layered>& out);
     void addText(const Text& text, const Canvas& canvas, std::vector<Layered>& out);
+    static void addRing(const engine::SceneObject& object, const Canvas& canvas,
+                        std::vector<Layered>& out);
 
     TextRasterizer texts_;
+    /// The element the focus ring is on in the frame being built, and its canvas once seen
+    /// drawn.
+    const engine::SceneObject* focused_ = nullptr;
+    const Canvas* focusedCanvas_ = nullptr;
 };
 
 }  // namespace ui

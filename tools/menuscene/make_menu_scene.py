@@ -4,7 +4,7 @@
 The scene holds the menu controller (lvlSelection) and its start (MenuLoading), the garage
 set with the ten cars (all inactive: the controller shows the one on view) and its orbit
 camera, and one canvas with the menu page, the garage page, the level grid of 45 groups of
-four buttons, the sound switch and the loading overlay. Only the overlay shows at start; the
+four buttons with its way back to the garage, the sound switch and the loading overlay. Only the overlay shows at start; the
 first bar run (or a later visit) hides it and opens the garage.
 
 Run from anywhere: python3 tools/menuscene/make_menu_scene.py
@@ -166,9 +166,14 @@ def level_grid(base):
 
 def level_page():
     holder = "Canvas/LevelPage/LevelHolder"
+    # Back to the garage, the way the menu opens it; top right, across from the sound switch,
+    # in the same look.
+    back = button("Back", "返回", (550, 320), calls=[call("PlayBtn")], box=(150, 70),
+                  color=(0.3, 0.3, 0.35, 1))
     return page("LevelPage", "选择关卡", [
         {"name": "LevelHolder", "components": [rect((1280, 560), (0, -30))],
          "children": [level_grid(holder + "/Grid")]},
+        back,
     ])
 
 
