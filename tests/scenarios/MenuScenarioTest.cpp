@@ -1,6 +1,6 @@
 // The menu with the game's own scenes through the headless runner: a first start, the garage
 // and its locks, a level reached through the loading scene and back to the garage, the sound
-// switch across restarts, and the garage camera under a finger.
+// switch across restarts, the garage camera under a finger, and the grid worked by the keys.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,6 +147,39 @@ TEST(MenuScenario, EveryWorldsLevelsStartFromTheGrid) {
         EXPECT_EQ(r.value(0, "GameController.currentLevelNumber"), level);
         EXPECT_EQ(r.value(0, "GameController.isLevelFail"), false);
     }
+}
+
+/// A key pressed for a frame, then released: a frame each, since keys that change in the same
+/// frame arrive together.
+json tapKey(const std::string& name) {
+    return json::array({{{"key", {{name, true}}}}, {{"frames", 1}}, {{"key", {{name, false}}}},
+                        {{"frames", 1}}});
+}
+json keys(std::initializer_list<const char*> names) {
+    json steps = json::array();
+    for (const char* name : names)
+        for (const json& step : tapKey(name)) steps.push_back(step);
+    return steps;
+}
+
+TEST(MenuScenario, TheKeysPickALevelInTheGridALockedOneStaysShut) {
+    // Levels 1 to 6 free. Enter opens the grid from the garage; the first arrow shows the focus
+    // on the newest free level, 6; right goes to 7, locked: Enter stays on the grid. Two lefts
+    // and Enter start level 5.
+    json steps = json::array({{{"store", {{"qemlevels", 6}, {"qemsounds", 1}}}}, {{"seconds", 1}}});
+    for (const json& part : {keys({"return", "down", "right", "return"}),
+                             json::array({{{"frames", 3}}, kSnapshot}),
+                             keys({"left", "left", "return"})})
+        for (const json& step : part) steps.push_back(step);
+    steps.push_back({{"until_scene", "Ingame_samba-1"}, {"timeout", 5}});
+    steps.push_back({{"frames", 1}});
+    steps.push_back(kSnapshot);
+    const MenuRun r = runMenu(steps);
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_EQ(r.value(0, "lvlSelection.lvlselctionpag"), true);
+    EXPECT_EQ(r.value(0, "lvlSelection.loadingpg"), false);
+    EXPECT_EQ(r.value(1, "GameController.currentLevelNumber"), 5);
+    EXPECT_THAT(r.scenes(), ::testing::ElementsAre("menu", "loading", "Ingame_samba-1"));
 }
 
 TEST(MenuScenario, ADragTurnsTheGarageCameraAlsoAfterComingBackFromALevel) {
