@@ -15,6 +15,8 @@ struct Span {
     float farEdge;
     float low;
     float high;
+    /// The middle along and across.
+    float centre() const { return (nearEdge + farEdge) * 0.5f; }
     float middle() const { return (low + high) * 0.5f; }
 };
 
@@ -54,10 +56,13 @@ std::optional<std::size_t> nextInDirection(std::span<const Rect> rects, std::siz
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const Span candidate = along(rects[i], direction);
         if (i == from || !liesBeyond(source, candidate)) continue;
-        const float gap = std::max(0.0f, candidate.nearEdge - source.farEdge);
+        const bool inBeam = sharesBeam(source, candidate);
         const float offset = std::abs(candidate.middle() - source.middle());
+        // Out of the row or column, only what lies more that way than across it.
+        if (!inBeam && candidate.centre() - source.centre() < offset) continue;
+        const float gap = std::max(0.0f, candidate.nearEdge - source.farEdge);
         // A step along the way weighs as much as about 3.6 across it.
-        const std::tuple<bool, float> score{!sharesBeam(source, candidate),
+        const std::tuple<bool, float> score{!inBeam,
                                             13.0f * gap * gap + offset * offset};
         if (!best || score < bestScore) {
             best = i;

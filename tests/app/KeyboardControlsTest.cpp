@@ -1,6 +1,7 @@
-// The keyboard in the window: arrow keys hold the on-screen pedals, Escape pauses and resumes,
-// Enter presses the page's main button — on the game's own level scene, where keys and taps
-// reach the same page: the one drawn on top.
+// The keyboard in the window: arrow keys hold the on-screen pedals while driving and move a
+// focus over the page's buttons otherwise, Escape goes back or pauses, Enter presses the focused
+// button or the page's main one — on the game's own scenes, where keys and taps reach the same
+// page: the one drawn on top.
 #include <gtest/gtest.h>
 
 #include "GameSetUp.h"
@@ -14,6 +15,8 @@
 #include "game/play/failwatch.h"
 #include "input/Input.h"
 #include "physics/Rigidbody.h"
+#include "store/KeyValueStore.h"
+#include "ui/FocusRing.h"
 #include "ui/Button.h"
 #include "ui/PointerRouter.h"
 #include "ui/RectTransform.h"
@@ -57,6 +60,31 @@ protected:
     void key(const char* name, bool down) {
         engine_.service<input::Input>().setKey(name, down);
         frames(1);
+    }
+
+    /// A key pressed for a frame and released.
+    void tapKey(const char* name) {
+        key(name, true);
+        key(name, false);
+    }
+    /// The menu's garage, with levels 1 to `freeLevels` free.
+    void openGarage(int freeLevels) {
+        engine_.service<store::KeyValueStore>().setInt("qemlevels", freeLevels);
+        engine_.service<store::KeyValueStore>().setInt("qemsounds", 1);
+        engine_.startScene("menu");
+        frames(60);
+    }
+    /// The name of the object the focus ring is on, or "" when none is drawn.
+    std::string ringed() const {
+        const engine::SceneObject* element = engine_.findService<ui::FocusRing>()
+                                                 ? engine_.findService<ui::FocusRing>()->element()
+                                                 : nullptr;
+        return element ? element->name() : "";
+    }
+    engine::SceneObject& menuObject(const char* path) {
+        engine::SceneObject* found = engine_.activeScene()->find(path);
+        EXPECT_TRUE(found) << path;
+        return *found;
     }
 
     static bool shown(const engine::Ref<engine::SceneObject>& page) {
@@ -203,6 +231,106 @@ TEST_F(Keyboard, NoKeyOrDriveMovesTheCarBeforeTheLevelHasStarted) {
         engine_.service<input::Input>().setKey("up", false);
         vehicles.stopDriving();
     }
+}
+
+TEST_F(Keyboard, TheGridGoesBackToTheGarageByEscapeItsBackButtonOrATap) {
+    enum class Way { Escape, FocusAndEnter, Tap };
+    for (const Way way : {Way::Escape, Way::FocusAndEnter, Way::Tap}) {
+        openGarage(20);
+        tapKey("return");  // the garage's select: car 1 is free
+        game::lvlSelection* menu = engine_.findComponent<game::lvlSelection>();
+        ASSERT_TRUE(menu && shown(menu->lvlselctionpag));
+        engine::SceneObject& back = menuObject("Canvas/LevelPage/Back");
+        if (way == Way::Escape) tapKey("escape");
+        if (way == Way::FocusAndEnter) {
+            tapKey("down");  // shows the focus on the newest free level, top right
+            EXPECT_EQ(ringed(), "Level20");
+            tapKey("up");
+            EXPECT_EQ(ringed(), "Back");
+            tapKey("return");
+        }
+        if (way == Way::Tap) tap(back);
+        frames(1);
+        EXPECT_FALSE(shown(menu->lvlselctionpag)) << static_cast<int>(way);
+        EXPECT_TRUE(shown(menu->upgradepage)) << static_cast<int>(way);
+        EXPECT_TRUE(shown(menu->garageObj)) << static_cast<int>(way);
+    }
+}
+
+TEST_F(Keyboard, TheFocusGoesToTheNewPagesMainButtonOrToTheNearestWhenItsButtonHides) {
+    openGarage(1);
+    tapKey("right");  // the first arrow only shows the focus: on the garage's select
+    EXPECT_EQ(ringed(), "Select");
+    tapKey("right");
+    EXPECT_EQ(ringed(), "WatchAd");
+    tapKey("up");
+    EXPECT_EQ(ringed(), "Next");
+    for (int car = 1; car < game::lvlSelection::kCars; ++car) tapKey("return");
+    // The next-car arrow hid on the last car: the nearest button left.
+    EXPECT_FALSE(menuObject("Canvas/UpgradePage/Next").activeSelf());
+    EXPECT_EQ(ringed(), "WatchAd");
+    tapKey("left");
+    tapKey("left");
+    EXPECT_EQ(ringed(), "Prev");
+    tapKey("left");  // the sound switch is up there, not to the left
+    EXPECT_EQ(ringed(), "Prev");
+    for (int car = 1; car < game::lvlSelection::kCars; ++car) tapKey("return");
+    EXPECT_EQ(ringed(), "Sound");
+    tapKey("down");
+    EXPECT_EQ(ringed(), "Select");
+    tapKey("return");
+    // A new page: its main button, the newest free level, not the one nearest the select.
+    frames(1);
+    EXPECT_EQ(ringed(), "Level1");
+}
+
+TEST_F(Keyboard, NoFocusWhileDrivingOnPagesByArrowsAndHiddenByATouch) {
+    playLevel(2);
+    GameController* level = GameController::Instance();
+    ASSERT_TRUE(level);
+    const vehicle::VehicleController* car = engine_.service<vehicle::Vehicles>().player();
+    key("up", true);
+    EXPECT_EQ(car->gasInput(), 1.0f);
+    key("up", false);
+    tapKey("left");
+    EXPECT_EQ(ringed(), "") << "a focus drawn while driving";
+
+    tapKey("escape");
+    ASSERT_TRUE(shown(level->pausePage));
+    key("up", true);  // the pedal is under the page: the arrow moves the focus
+    EXPECT_EQ(car->gasInput(), 0.0f);
+    EXPECT_EQ(ringed(), "Resume");
+    key("up", false);
+    struct Move {
+        const char* arrow;
+        const char* to;
+    };
+    // Resume over Home and Retry, over the wide skip.
+    for (const Move m : {Move{"down", "Home"}, Move{"right", "Retry"}, Move{"right", "Retry"},
+                         Move{"down", "Skip"}, Move{"up", "Home"}, Move{"up", "Resume"},
+                         Move{"right", "Retry"}}) {
+        tapKey(m.arrow);
+        EXPECT_EQ(ringed(), m.to) << "after " << m.arrow;
+    }
+    tapKey("return");  // the focused retry, not the main resume
+    frames(2);
+    EXPECT_NE(engine_.activeScene()->name(), game::MenuLoading::IngameScene);
+
+    playLevel(2);
+    level = GameController::Instance();
+    tapKey("escape");
+    EXPECT_EQ(ringed(), "Resume") << "the focus comes back with the next page";
+    // A finger on the page, on no button.
+    const engine::Vec2 title = middleOf(*level->pausePage->find("Title"));
+    auto& touches = engine_.service<input::Input>();
+    touches.applyTouches({input::TouchUpdate{1, title, input::TouchPhase::Began}});
+    frames(1);
+    touches.applyTouches({input::TouchUpdate{1, title, input::TouchPhase::Ended}});
+    frames(1);
+    EXPECT_EQ(ringed(), "");
+    EXPECT_TRUE(shown(level->pausePage));
+    tapKey("return");  // no focus: the main button again
+    EXPECT_FALSE(shown(level->pausePage));
 }
 
 }  // namespace

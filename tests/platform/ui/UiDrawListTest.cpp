@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "ui/FocusRing.h"
 #include "ui/FontCache.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
@@ -284,6 +285,42 @@ TEST_F(DrawList, TextIsRenderedAtItsSizeOnScreen) {
     EXPECT_EQ(shrunk.picture, reference) << "a Transform scale reuses the picture";
     EXPECT_NEAR(shrunk.max.x - shrunk.min.x, static_cast<float>(reference->width()) * 0.5f, 0.01f);
     EXPECT_NEAR((shrunk.min.x + shrunk.max.x) * 0.5f, 640.0f, 0.5f) << "scaled about the pivot";
+}
+
+TEST_F(DrawList, TheFocusRingGoesAroundItsElementOverItsCanvasOnly) {
+    engine::SceneObject& low = canvas("low", 0).object();
+    ui::Image& focused = image(low, "focused", {200, 100}, kRed);
+    image(low, "drawn after", {100, 100}, kGreen, {100, 0});
+    image(canvas("top", 2).object(), "over", {50, 50}, kBlue, {400, 0});
+    engine_.service<ui::FocusRing>().show(focused.object());
+
+    const std::vector<ui::UiQuad> quads = drawList_.build(engine_);
+    // Its element and the later sibling, the ring (a wash, a band and an edge of four), the
+    // higher canvas.
+    ASSERT_EQ(quads.size(), 12u);
+    EXPECT_EQ(quads[1].color.g, kGreen.g);
+    EXPECT_EQ(quads[11].color.b, kBlue.b);
+    EXPECT_EQ(quads[2].min, Vec2(540, 310));
+    EXPECT_EQ(quads[2].max, Vec2(740, 410));
+    Vec2 lowest = quads[3].min;
+    Vec2 highest = quads[3].max;
+    for (std::size_t i = 3; i < 11; ++i) {
+        EXPECT_EQ(quads[i].picture, nullptr);
+        lowest = glm::min(lowest, quads[i].min);
+        highest = glm::max(highest, quads[i].max);
+        // A band, not a fill over the element.
+        EXPECT_FALSE(quads[i].min.x > 540 && quads[i].max.x < 740 && quads[i].min.y > 310 &&
+                     quads[i].max.y < 410);
+    }
+    // Ten reference units out, at a canvas scale of 1.
+    EXPECT_EQ(lowest, Vec2(530, 300));
+    EXPECT_EQ(highest, Vec2(750, 420));
+
+    focused.object().setActive(false);
+    EXPECT_EQ(drawList_.build(engine_).size(), 2u) << "a hidden element has no ring";
+    focused.object().setActive(true);
+    engine_.service<ui::FocusRing>().hide();
+    EXPECT_EQ(drawList_.build(engine_).size(), 3u);
 }
 
 }  // namespace
