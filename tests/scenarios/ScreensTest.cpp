@@ -2,7 +2,8 @@
 // compared with reference pictures: the garage, the level grid with its locks, a level in its
 // intro, paused as its last fade ends and while driving, the finish celebration, the complete and
 // fail pages, the continue offer and the settings page over it, the promotion page, the rate
-// prompt and the page of a rewarded ad.
+// prompt, the page of a rewarded ad, and the keyboard's focus on the garage, the grid and the
+// pause page.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -98,10 +99,22 @@ const json kToTheContinueOffer = json::array({{{"autodrive", true}},
                                               until("GameController.preLevelFailPage", true, 20),
                                               {{"seconds", 1.0}}});
 
+/// `steps` followed by taps of the keys `names`, one frame down and one up each.
+json withKeys(json steps, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        steps.push_back({{"key", {{name, true}}}});
+        steps.push_back({{"frames", 1}});
+        steps.push_back({{"key", {{name, false}}}});
+        steps.push_back({{"frames", 1}});
+    }
+    return steps;
+}
+
 std::vector<Screen> screens() {
     json grid = kToTheGarage;
     grid.push_back({{"press", "lvlSelection.OpenLvlPage"}});
     grid.push_back({{"frames", 2}});
+    const json driving3 = json::array({until("GameController.IsGameStarted", true, 20)});
     json settingsOverOffer = kToTheContinueOffer;
     settingsOverOffer.push_back({{"press", "Canvas/SettingsButton"}});
     settingsOverOffer.push_back({{"frames", 1}});
@@ -140,6 +153,11 @@ std::vector<Screen> screens() {
         {"continue_offer", 2, kToTheContinueOffer},
         // The settings page over the continue offer, not mixed with it.
         {"settings_over_offer", 2, settingsOverOffer},
+        // The focus ring on an orange button, on a locked level and on a page that dims the
+        // level.
+        {"garage_focus", 0, withKeys(kToTheGarage, {"right", "right"})},
+        {"grid_focus", 0, withKeys(grid, {"down", "right"})},
+        {"pause_focus", 3, withKeys(driving3, {"escape", "down"})},
         {"fail", 2,
          json::array({until("GameController.IsGameStarted", true, 20),
                       {{"drive", {{"gas", 1}, {"brake", 0}, {"steer", 1}}}},
