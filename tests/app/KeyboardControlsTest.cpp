@@ -20,6 +20,8 @@
 #include "ui/Button.h"
 #include "ui/PointerRouter.h"
 #include "ui/RectTransform.h"
+#include "ads/AdNetwork.h"
+#include "ads/AdPage.h"
 #include "game/services/AdManager.h"
 #include "game/services/RatePopHandler.h"
 #include "vehicle/VehicleController.h"
@@ -331,6 +333,22 @@ TEST_F(Keyboard, NoFocusWhileDrivingOnPagesByArrowsAndHiddenByATouch) {
     EXPECT_TRUE(shown(level->pausePage));
     tapKey("return");  // no focus: the main button again
     EXPECT_FALSE(shown(level->pausePage));
+}
+
+TEST_F(Keyboard, TheAdPagesCloseButtonTakesTheFocusOverTheGarageAndEscapeClosesIt) {
+    engine_.service<ads::AdNetwork>().usePages(5.0);
+    openGarage(1);
+    game::AdManager::Instance()->ShowRewarded();
+    frames(2);
+    ASSERT_TRUE(engine_.findComponent<ads::AdPage>());
+    tapKey("down");
+    EXPECT_EQ(ringed(), "Close") << "the garage's buttons are under the page";
+    tapKey("escape");
+    frames(1);
+    EXPECT_FALSE(engine_.findComponent<ads::AdPage>());
+    game::lvlSelection* menu = engine_.findComponent<game::lvlSelection>();
+    EXPECT_TRUE(menu && shown(menu->upgradepage)) << "one Escape: the page, not the garage too";
+    EXPECT_EQ(ringed(), "Select");
 }
 
 }  // namespace
