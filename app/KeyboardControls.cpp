@@ -52,8 +52,8 @@ bool KeyboardControls::driving() const {
     if (!gas) return false;
     // A tap on the gas pedal's spot reaches the driving controls (the pedal, or what lies
     // around it while the pedals hide in the intro): no page stands over them.
-    const engine::Component* there = engine_.service<ui::PointerRouter>().handlerAt(
-        PageButtons::rectOf(*gas).center());
+    const engine::Component* there =
+        engine_.service<ui::PointerRouter>().handlerAt(PageButtons::rectOf(*gas).center());
     for (const engine::SceneObject* o = there ? &there->object() : nullptr; o; o = o->parent())
         if (o == &controls->object()) return true;
     return false;

@@ -26,11 +26,12 @@ constexpr std::array kBackOperations{"GameController.ResumeClick", "RatePopHandl
 /// menu page's play (the grid's back is bound to it too). Only the page on top has its
 /// buttons within reach, so a page under another never answers.
 constexpr const char* kLevelOperation = "lvlSelection.OpenLvl";
-constexpr std::array kMainOperations{
-    "GameController.ResumeClick", "RatePopHandler.RateClick",   "RatePopHandler.ThankYouClick",
-    "GameController.NextClick",   "failwatch.CountinueSuccess", "GameController.RetryClick",
-    "GameController.HideHelp",    "XMLMenu.closemenuad",        "lvlSelection.OpenLvlPage",
-    kLevelOperation,              "lvlSelection.PlayBtn"};
+constexpr std::array kMainOperations{"GameController.ResumeClick",   "RatePopHandler.RateClick",
+                                     "RatePopHandler.ThankYouClick", "GameController.NextClick",
+                                     "failwatch.CountinueSuccess",   "GameController.RetryClick",
+                                     "GameController.HideHelp",      "XMLMenu.closemenuad",
+                                     "lvlSelection.OpenLvlPage",     kLevelOperation,
+                                     "lvlSelection.PlayBtn"};
 
 bool boundTo(const engine::PressControl& control, std::string_view operation) {
     for (const engine::Binding& b : control.pressBindings())
@@ -50,11 +51,14 @@ int numberIn(const std::string& label) {
 PageButtons::Controls PageButtons::all() const {
     Controls found;
     forEachComponent(engine_, [&](engine::Component& c) {
-        const auto* control = dynamic_cast<const engine::PressControl*>(&c);
-        if (control && c.isActiveAndEnabled() && control->interactable() && reachable(c))
-            found.push_back(&c);
+        if (pressable(c)) found.push_back(&c);
     });
     return found;
+}
+
+bool PageButtons::pressable(const engine::Component& c) const {
+    const auto* control = dynamic_cast<const engine::PressControl*>(&c);
+    return control && control->interactable() && reachable(c);
 }
 
 bool PageButtons::reachable(const engine::Component& handler) const {

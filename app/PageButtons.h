@@ -24,6 +24,8 @@ public:
     Controls all() const;
     /// Whether a tap on the middle of the element `handler` is on would reach it.
     bool reachable(const engine::Component& handler) const;
+    /// Whether `c` is one of the page's buttons: a shown, interactable, reachable control.
+    bool pressable(const engine::Component& c) const;
     /// What Enter presses while no focus shows: the page's main button, or none.
     engine::Component* mainButton() const;
     /// What Escape presses: the page's back or close button, else the level's pause; or none.

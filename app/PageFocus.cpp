@@ -23,7 +23,7 @@ PageFocus::PageFocus(engine::Engine& engine, const PageButtons& buttons)
 
 engine::Component* PageFocus::focused() const {
     engine::Component* control = focused_.get();
-    return shown_ && control && buttons_.reachable(*control) ? control : nullptr;
+    return shown_ && control && buttons_.pressable(*control) ? control : nullptr;
 }
 
 void PageFocus::arrow(ui::Direction direction) {
@@ -39,7 +39,8 @@ void PageFocus::arrow(ui::Direction direction) {
     std::vector<ui::Rect> rects;
     rects.reserve(page.size());
     for (const engine::Component* c : page) rects.push_back(PageButtons::rectOf(*c));
-    const auto at = static_cast<std::size_t>(std::find(page.begin(), page.end(), from) - page.begin());
+    const auto at =
+        static_cast<std::size_t>(std::find(page.begin(), page.end(), from) - page.begin());
     if (const auto next = ui::nextInDirection(rects, at, direction)) focus(page[*next], page);
 }
 
@@ -65,9 +66,8 @@ engine::Component* PageFocus::successor(const std::vector<engine::Component*>& p
             const engine::Vec2 d = PageButtons::rectOf(*c).center() - lastCentre_;
             return d.x * d.x + d.y * d.y;
         };
-        return *std::min_element(page.begin(), page.end(), [&](auto* a, auto* b) {
-            return distance(a) < distance(b);
-        });
+        return *std::min_element(page.begin(), page.end(),
+                                 [&](auto* a, auto* b) { return distance(a) < distance(b); });
     }
     engine::Component* main = buttons_.mainButton();
     return main ? main : page.front();
@@ -83,8 +83,10 @@ void PageFocus::focus(engine::Component* control, const std::vector<engine::Comp
 void PageFocus::ring() const {
     auto& ring = engine_.service<ui::FocusRing>();
     engine::Component* control = focused();
-    if (control) ring.show(control->object());
-    else ring.hide();
+    if (control)
+        ring.show(control->object());
+    else
+        ring.hide();
 }
 
 void PageFocus::suspend() {

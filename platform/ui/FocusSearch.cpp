@@ -62,8 +62,7 @@ std::optional<std::size_t> nextInDirection(std::span<const Rect> rects, std::siz
         if (!inBeam && candidate.centre() - source.centre() < offset) continue;
         const float gap = std::max(0.0f, candidate.nearEdge - source.farEdge);
         // A step along the way weighs as much as about 3.6 across it.
-        const std::tuple<bool, float> score{!inBeam,
-                                            13.0f * gap * gap + offset * offset};
+        const std::tuple<bool, float> score{!inBeam, 13.0f * gap * gap + offset * offset};
         if (!best || score < bestScore) {
             best = i;
             bestScore = score;

@@ -6,6 +6,8 @@
 
 #include "GameSetUp.h"
 #include "KeyboardControls.h"
+#include "ads/AdNetwork.h"
+#include "ads/AdPage.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/StateValues.h"
@@ -13,17 +15,15 @@
 #include "game/menu/lvlSelection.h"
 #include "game/play/GameController.h"
 #include "game/play/failwatch.h"
+#include "game/services/AdManager.h"
+#include "game/services/RatePopHandler.h"
 #include "input/Input.h"
 #include "physics/Rigidbody.h"
 #include "store/KeyValueStore.h"
-#include "ui/FocusRing.h"
 #include "ui/Button.h"
+#include "ui/FocusRing.h"
 #include "ui/PointerRouter.h"
 #include "ui/RectTransform.h"
-#include "ads/AdNetwork.h"
-#include "ads/AdPage.h"
-#include "game/services/AdManager.h"
-#include "game/services/RatePopHandler.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/Vehicles.h"
 
@@ -308,9 +308,9 @@ TEST_F(Keyboard, NoFocusWhileDrivingOnPagesByArrowsAndHiddenByATouch) {
         const char* to;
     };
     // Resume over Home and Retry, over the wide skip.
-    for (const Move m : {Move{"down", "Home"}, Move{"right", "Retry"}, Move{"right", "Retry"},
-                         Move{"down", "Skip"}, Move{"up", "Home"}, Move{"up", "Resume"},
-                         Move{"right", "Retry"}}) {
+    for (const Move m :
+         {Move{"down", "Home"}, Move{"right", "Retry"}, Move{"right", "Retry"},
+          Move{"down", "Skip"}, Move{"up", "Home"}, Move{"up", "Resume"}, Move{"right", "Retry"}}) {
         tapKey(m.arrow);
         EXPECT_EQ(ringed(), m.to) << "after " << m.arrow;
     }

@@ -152,8 +152,8 @@ TEST(MenuScenario, EveryWorldsLevelsStartFromTheGrid) {
 /// A key pressed for a frame, then released: a frame each, since keys that change in the same
 /// frame arrive together.
 json tapKey(const std::string& name) {
-    return json::array({{{"key", {{name, true}}}}, {{"frames", 1}}, {{"key", {{name, false}}}},
-                        {{"frames", 1}}});
+    return json::array(
+        {{{"key", {{name, true}}}}, {{"frames", 1}}, {{"key", {{name, false}}}}, {{"frames", 1}}});
 }
 json keys(std::initializer_list<const char*> names) {
     json steps = json::array();
@@ -167,9 +167,9 @@ TEST(MenuScenario, TheKeysPickALevelInTheGridALockedOneStaysShut) {
     // on the newest free level, 6; right goes to 7, locked: Enter stays on the grid. Two lefts
     // and Enter start level 5.
     json steps = json::array({{{"store", {{"qemlevels", 6}, {"qemsounds", 1}}}}, {{"seconds", 1}}});
-    for (const json& part : {keys({"return", "down", "right", "return"}),
-                             json::array({{{"frames", 3}}, kSnapshot}),
-                             keys({"left", "left", "return"})})
+    for (const json& part :
+         {keys({"return", "down", "right", "return"}), json::array({{{"frames", 3}}, kSnapshot}),
+          keys({"left", "left", "return"})})
         for (const json& step : part) steps.push_back(step);
     steps.push_back({{"until_scene", "Ingame_samba-1"}, {"timeout", 5}});
     steps.push_back({{"frames", 1}});

@@ -20,10 +20,10 @@ Rect at(float x, float y, float width = 100.0f) {
 TEST(FocusSearch, MovesToTheNearestButtonThatWayPreferringItsRowOrColumn) {
     // A grid of two rows of three; a wide button under it; one far off to the upper right.
     const std::vector<Rect> page{
-        at(0, 200), at(120, 200), at(240, 200),  // 0 1 2
-        at(0, 130), at(120, 130), at(240, 130),  // 3 4 5
-        at(60, 40, 220),                         // 6: wide, under 3..5
-        at(400, 600),                            // 7: high up, a little right
+        at(0, 200),      at(120, 200), at(240, 200),  // 0 1 2
+        at(0, 130),      at(120, 130), at(240, 130),  // 3 4 5
+        at(60, 40, 220),                              // 6: wide, under 3..5
+        at(400, 600),                                 // 7: high up, a little right
     };
     struct Case {
         std::size_t from;
