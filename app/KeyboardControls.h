@@ -33,16 +33,14 @@ public:
 
     void input() override;
 
-    /// Whether the car is being driven: the arrows hold its controls, and no focus is drawn.
-    bool driving() const;
-    const PageFocus& focus() const { return focus_; }
-
 private:
     struct Key {
         const char* name;
         bool wasDown = false;
     };
 
+    /// Whether the car is being driven: the arrows hold its controls, and no focus is drawn.
+    bool driving() const;
     void holdControls(bool held);
     void turnWheel(vehicle::SteeringWheel* wheel, float steer);
     void moveFocus(bool drives);
