@@ -15,8 +15,9 @@ struct Span {
     float farEdge;
     float low;
     float high;
-    /// The middle along and across.
+    /// The middle along the way.
     float centre() const { return (nearEdge + farEdge) * 0.5f; }
+    /// The middle across it.
     float middle() const { return (low + high) * 0.5f; }
 };
 
