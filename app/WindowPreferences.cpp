@@ -14,8 +14,7 @@ int fit(int stored, int usable, int smallest) {
 
 }  // namespace
 
-render::GlWindow::Size WindowPreferences::size(
-    std::optional<render::GlWindow::Size> usable) const {
+render::GlWindow::Size WindowPreferences::size(std::optional<render::GlWindow::Size> usable) const {
     render::GlWindow::Size size{store_.getInt(kWidthKey, 0), store_.getInt(kHeightKey, 0)};
     if (size.width <= 0 || size.height <= 0) size = kDefaultSize;
     const render::GlWindow::Size most = usable.value_or(size);
@@ -30,8 +29,7 @@ bool WindowPreferences::fullscreen() const {
 void WindowPreferences::saveSize(render::GlWindow::Size size) {
     if (size.width <= 0 || size.height <= 0) return;
     // A resize's events come in a stream: the store is written only when the size is new.
-    if (store_.getInt(kWidthKey) == size.width && store_.getInt(kHeightKey) == size.height)
-        return;
+    if (store_.getInt(kWidthKey) == size.width && store_.getInt(kHeightKey) == size.height) return;
     store_.setInt(kWidthKey, size.width);
     store_.setInt(kHeightKey, size.height);
 }

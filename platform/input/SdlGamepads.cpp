@@ -54,7 +54,8 @@ std::string_view SdlGamepads::keyFor(int button) {
 }
 
 std::string SdlGamepads::axisName(int axis) {
-    const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
+    const char* name =
+        SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
     return name ? name : "";
 }
 

@@ -197,16 +197,13 @@ void SdlInput::key(const SDL_Event& event, bool down) {
 
 void SdlInput::hold(std::string_view name, std::int32_t holder, bool down) {
     // The system's repeats of a held key find it held already.
-    auto it = keyHolders_.find(name);
     if (down) {
-        if (it == keyHolders_.end()) {
-            keyHolders_[std::string(name)].insert(holder);
-            pendingKeys_.emplace_back(name, true);
-            return;
-        }
-        it->second.insert(holder);
+        std::set<std::int32_t>& holders = keyHolders_[std::string(name)];
+        if (holders.empty()) pendingKeys_.emplace_back(name, true);
+        holders.insert(holder);
         return;
     }
+    auto it = keyHolders_.find(name);
     if (it == keyHolders_.end() || it->second.erase(holder) == 0 || !it->second.empty()) return;
     keyHolders_.erase(it);
     pendingKeys_.emplace_back(name, false);

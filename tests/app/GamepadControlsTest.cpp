@@ -5,11 +5,12 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "GamepadControls.h"
 #include "GameSetUp.h"
+#include "GamepadControls.h"
 #include "KeyboardControls.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -126,12 +127,12 @@ TEST_F(Gamepad, TheStickHoldsTheArrowButtonsPastHalfwayOrTurnsTheWheelToWhereItP
     const auto wheel = vehicle::SteeringMode::Wheel;
     playLevel(2);
     for (const Case c : {
-             Case{arrows, 0.4f, 0.0f},   // short of halfway
-             Case{arrows, 0.6f, 1.0f},   // past it: the right arrow held
-             Case{arrows, -1.0f, -1.0f},
-             Case{wheel, 0.1f, 0.0f},    // inside the dead zone
-             Case{wheel, 0.575f, 0.5f},  // halfway from the dead zone to the end
-             Case{wheel, -1.0f, -1.0f},  // full lock
+             Case{arrows, 0.4f, 0.0f},    // short of halfway
+             Case{arrows, 0.6f, 1.0f},    // past it: the right arrow held
+             Case{arrows, -1.0f, -1.0f},  // the left one
+             Case{wheel, 0.1f, 0.0f},     // inside the dead zone
+             Case{wheel, 0.575f, 0.5f},   // halfway from the dead zone to the end
+             Case{wheel, -1.0f, -1.0f},   // full lock
          }) {
         SCOPED_TRACE(testing::Message() << "stick " << c.stick);
         engine_.service<vehicle::Vehicles>().settings().mobileSteeringMode = c.mode;

@@ -29,7 +29,8 @@ public:
 
     /// SDL's SDL_GameControllerButton, down or up.
     void button(SDL_GameControllerButton which, bool down) {
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0), 0)
+            << SDL_GetError();
     }
     /// A stick's -1..1 or a trigger's 0..1.
     void axis(SDL_GameControllerAxis which, float value) {
