@@ -1,21 +1,21 @@
 #include "SdlGamepads.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include <SDL.h>
 
+#include "engine/Log.h"
+
 namespace input {
 
-SdlGamepads::SdlGamepads() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        throw std::runtime_error(std::string("cannot start SDL's gamepads: ") + SDL_GetError());
+SdlGamepads::SdlGamepads() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    if (!started_) engine::log(std::string("playing without gamepads: ") + SDL_GetError());
 }
 
 SdlGamepads::~SdlGamepads() {
     pads_.clear();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlGamepads::Closer::operator()(_SDL_GameController* pad) const {

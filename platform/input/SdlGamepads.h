@@ -19,7 +19,8 @@ namespace input {
 /// the d-pad the arrow keys. Its sticks and triggers are analog axes by SDL's names.
 class SdlGamepads {
 public:
-    /// Throws std::runtime_error when SDL cannot start its game-controller subsystem.
+    /// When SDL cannot start its game-controller subsystem, that is logged and no pad is heard:
+    /// the game plays on without.
     SdlGamepads();
     ~SdlGamepads();
     SdlGamepads(const SdlGamepads&) = delete;
@@ -44,6 +45,7 @@ private:
         void operator()(_SDL_GameController* pad) const;
     };
 
+    bool started_ = false;
     std::map<std::int32_t, std::unique_ptr<_SDL_GameController, Closer>> pads_;
 };
 
