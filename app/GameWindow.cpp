@@ -9,9 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "GamepadControls.h"
 #include "KeyboardControls.h"
 #include "LogFile.h"
 #include "ProcessAge.h"
+#include "WindowPreferences.h"
+#include "WindowSwitches.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
@@ -43,14 +46,15 @@ constexpr const char* kTitle = "特技赛车";
 /// How long a rewarded ad plays on its page.
 constexpr double kAdSeconds = 5.0;
 
-/// Keeps SDL's event queue for the program's life.
+/// Keeps SDL's event queue and video for the program's life: the display's size is read before
+/// the window opens.
 class EventsSession {
 public:
     EventsSession() {
-        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
     }
-    ~EventsSession() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    ~EventsSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     EventsSession(const EventsSession&) = delete;
     EventsSession& operator=(const EventsSession&) = delete;
 };
@@ -101,13 +105,15 @@ public:
         engine_.service<sys::UrlOpener>().setOpener(sys::openWithDesktop);
         engine_.service<ads::AdNetwork>().usePages(kAdSeconds);
         useSpeakers(engine_);
-        view_ = std::make_unique<WindowView>(engine_,
-                                             render::GlWindow::Options{kTitle, 1280, 720, false});
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(view_->window().sdlWindow(), &width, &height);
-        input_ = std::make_unique<input::SdlInput>(engine_, width, height);
+        const render::GlWindow::Size size = preferences_.size(render::GlWindow::usableArea());
+        view_ = std::make_unique<WindowView>(
+            engine_, render::GlWindow::Options{kTitle, size.width, size.height, false,
+                                               preferences_.fullscreen()});
+        switches_ = std::make_unique<WindowSwitches>(view_->window(), preferences_);
+        const render::GlWindow::Size window = view_->window().size();
+        input_ = std::make_unique<input::SdlInput>(engine_, window.width, window.height);
         keyboard_ = std::make_unique<KeyboardControls>(engine_);
+        gamepad_ = std::make_unique<GamepadControls>(engine_);
         start(options.levelChoice);
     }
 
@@ -153,7 +159,7 @@ private:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) return false;
-            input_->handle(event);
+            if (!switches_->handle(event)) input_->handle(event);
         }
         return true;
     }
@@ -161,10 +167,13 @@ private:
     engine::Engine engine_;
     LogFile logFile_;
     engine::StateValues values_;
+    WindowPreferences preferences_{engine_.service<store::KeyValueStore>()};
     // After the engine: they go before it.
     std::unique_ptr<WindowView> view_;
+    std::unique_ptr<WindowSwitches> switches_;
     std::unique_ptr<input::SdlInput> input_;
     std::unique_ptr<KeyboardControls> keyboard_;
+    std::unique_ptr<GamepadControls> gamepad_;
 };
 
 }  // namespace

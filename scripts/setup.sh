@@ -26,6 +26,8 @@ packages=(
   libpng-dev libturbojpeg0-dev zlib1g-dev libstb-dev
   # screenshots of the window build on a machine without GPU
   xvfb xauth libgl1-mesa-dri
+  # a window manager under Xvfb: an X window goes fullscreen through one
+  openbox
 )
 
 missing=()

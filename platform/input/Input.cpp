@@ -19,6 +19,19 @@ float Input::axis(std::string_view negative, std::string_view positive) const {
     return (key(positive) ? 1.0f : 0.0f) - (key(negative) ? 1.0f : 0.0f);
 }
 
+float Input::axis(std::string_view name) const {
+    const auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    if (value != 0.0f) {
+        axes_.insert_or_assign(std::string(name), value);
+    } else if (auto it = axes_.find(name); it != axes_.end()) {
+        axes_.erase(it);
+    }
+}
+
 void Input::setKey(std::string_view name, bool down) {
     if (down) {
         keys_.emplace(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,11 +36,17 @@ public:
     bool key(std::string_view name) const { return keys_.contains(std::string(name)); }
     /// -1, 0 or 1 from a pair of keys.
     float axis(std::string_view negative, std::string_view positive) const;
+    /// An analog control by name, 0 while none reports it: a gamepad's sticks ("leftx", "lefty",
+    /// "rightx", "righty": -1..1, right and down positive) and triggers ("lefttrigger",
+    /// "righttrigger": 0..1).
+    float axis(std::string_view name) const;
 
     /// Applies touch changes now, routing them to the UI; call from the input step (the
     /// headless runner's queued steps run there; the window build feeds its events there).
     void applyTouches(const std::vector<TouchUpdate>& updates);
     void setKey(std::string_view name, bool down);
+    /// 0 lets the control go.
+    void setAxis(std::string_view name, float value);
 
     /// Frame step 2: last frame's ended touches go, the others become stationary.
     void input() override;
@@ -51,6 +58,7 @@ private:
     engine::Engine& engine_;
     std::vector<Touch> touches_;  // in the order they began
     std::set<std::string, std::less<>> keys_;
+    std::map<std::string, float, std::less<>> axes_;  // those away from 0
     engine::Vec2 pointer_{0, 0};
 };
 

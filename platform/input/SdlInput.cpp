@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <SDL.h>
 
@@ -63,6 +64,22 @@ void SdlInput::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             windowEvent(event);
             return;
+        case SDL_CONTROLLERDEVICEADDED:
+            gamepads_.plug(event.cdevice.which);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            unplugged(event.cdevice.which);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+            padButton(event, true);
+            return;
+        case SDL_CONTROLLERBUTTONUP:
+            padButton(event, false);
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            padAxis(event.caxis.which, SdlGamepads::axisName(event.caxis.axis),
+                    SdlGamepads::axisValue(event.caxis.value));
+            return;
         default:
             return;
     }
@@ -70,6 +87,7 @@ void SdlInput::handle(const SDL_Event& event) {
 
 void SdlInput::input() {
     applyKeys();
+    applyAxes();
     const std::vector<TouchUpdate> now = takeFrameTouches();
     if (!now.empty()) input_.applyTouches(now);
 }
@@ -85,6 +103,19 @@ void SdlInput::applyKeys() {
         input_.setKey(change.first, change.second);
     }
     pendingKeys_ = std::move(later);
+}
+
+void SdlInput::applyAxes() {
+    for (const std::string& name : changedAxes_) {
+        float furthest = 0.0f;
+        for (const auto& [pad, axes] : padAxes_) {
+            const auto it = axes.find(name);
+            if (it != axes.end() && std::abs(it->second) > std::abs(furthest))
+                furthest = it->second;
+        }
+        input_.setAxis(name, furthest);
+    }
+    changedAxes_.clear();
 }
 
 std::vector<TouchUpdate> SdlInput::takeFrameTouches() {
@@ -160,15 +191,50 @@ void SdlInput::report(Held& touch, engine::Vec2 position, TouchPhase phase) {
 }
 
 void SdlInput::key(const SDL_Event& event, bool down) {
+    const std::string name = keyName(event.key.keysym.sym);
+    if (!name.empty()) hold(name, kKeyboard, down);
+}
+
+void SdlInput::hold(std::string_view name, std::int32_t holder, bool down) {
     // The system's repeats of a held key find it held already.
-    std::string name = keyName(event.key.keysym.sym);
-    if (name.empty()) return;
     if (down) {
-        if (!heldKeys_.insert(name).second) return;
-    } else if (heldKeys_.erase(name) == 0) {
+        std::set<std::int32_t>& holders = keyHolders_[std::string(name)];
+        if (holders.empty()) pendingKeys_.emplace_back(name, true);
+        holders.insert(holder);
         return;
     }
-    pendingKeys_.emplace_back(std::move(name), down);
+    auto it = keyHolders_.find(name);
+    if (it == keyHolders_.end() || it->second.erase(holder) == 0 || !it->second.empty()) return;
+    keyHolders_.erase(it);
+    pendingKeys_.emplace_back(name, false);
+}
+
+void SdlInput::padButton(const SDL_Event& event, bool down) {
+    const std::string_view name = SdlGamepads::keyFor(event.cbutton.button);
+    if (!name.empty()) hold(name, event.cbutton.which, down);
+}
+
+void SdlInput::padAxis(std::int32_t pad, const std::string& name, float value) {
+    if (name.empty()) return;
+    std::map<std::string, float>& axes = padAxes_[pad];
+    if (value == 0.0f) {
+        axes.erase(name);
+    } else {
+        axes.insert_or_assign(name, value);
+    }
+    changedAxes_.insert(name);
+}
+
+void SdlInput::unplugged(std::int32_t pad) {
+    for (auto it = keyHolders_.begin(); it != keyHolders_.end();) {
+        const std::string name = (it++)->first;  // `hold` may erase the entry
+        hold(name, pad, false);
+    }
+    if (auto axes = padAxes_.find(pad); axes != padAxes_.end()) {
+        for (const auto& [name, value] : axes->second) changedAxes_.insert(name);
+        padAxes_.erase(axes);
+    }
+    gamepads_.unplug(pad);
 }
 
 void SdlInput::windowEvent(const SDL_Event& event) {
@@ -192,8 +258,11 @@ void SdlInput::releaseAll() {
     mouse_.reset();
     for (auto& [key, touch] : fingers_) report(touch, touch.position, TouchPhase::Canceled);
     fingers_.clear();
-    for (const std::string& name : heldKeys_) pendingKeys_.emplace_back(name, false);
-    heldKeys_.clear();
+    for (const auto& [name, holders] : keyHolders_) pendingKeys_.emplace_back(name, false);
+    keyHolders_.clear();
+    for (const auto& [pad, axes] : padAxes_)
+        for (const auto& [name, value] : axes) changedAxes_.insert(name);
+    padAxes_.clear();
 }
 
 int SdlInput::freeFingerId() const {

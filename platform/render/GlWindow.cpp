@@ -43,8 +43,9 @@ GlWindow::GlWindow(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 fullscreen = options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+                         (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | fullscreen;
     window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags));
     if (!window_) fail("cannot open a window");
@@ -67,6 +68,29 @@ GlWindow::Size GlWindow::drawableSize() const {
     Size size;
     SDL_GL_GetDrawableSize(window_.get(), &size.width, &size.height);
     return size;
+}
+
+GlWindow::Size GlWindow::size() const {
+    Size size;
+    SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    return size;
+}
+
+bool GlWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool GlWindow::setFullscreen(bool fullscreen) {
+    return SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
+           0;
+}
+
+std::optional<GlWindow::Size> GlWindow::usableArea() {
+    SDL_Rect area{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &area) != 0 ||
+        area.w <= 0 || area.h <= 0)
+        return std::nullopt;
+    return Size{area.w, area.h};
 }
 
 int GlWindow::refreshRate() const {

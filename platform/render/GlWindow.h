@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -22,6 +23,9 @@ public:
         int width = 1280;
         int height = 720;
         bool hidden = false;
+        /// Opens over the whole display (desktop fullscreen); `width` x `height` is then the size
+        /// it returns to when it leaves fullscreen.
+        bool fullscreen = false;
     };
 
     struct Size {
@@ -41,6 +45,15 @@ public:
     std::uint32_t id() const;
     /// The size of the area drawn into, in pixels; follows resizes.
     Size drawableSize() const;
+    /// The window's size in screen coordinates, as its events and Options give it.
+    Size size() const;
+    bool fullscreen() const;
+    /// Desktop fullscreen (the display keeps its mode), or back to the window's size before;
+    /// false, with SDL's reason in SDL_GetError, when the system refuses.
+    bool setFullscreen(bool fullscreen);
+    /// The area of the first display that windows may take (the desktop less its panels), in
+    /// screen coordinates; none when SDL's video is not started or the display does not say.
+    static std::optional<Size> usableArea();
     /// Whether swaps wait for the display's refresh: vsync is asked for, never required. The
     /// offscreen driver accepts it but has no display to wait for, so it counts as refused.
     bool vsync() const { return vsync_; }

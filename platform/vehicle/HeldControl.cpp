@@ -17,6 +17,7 @@ void HeldControl::onPointerUp(const ui::PointerEvent& event) {
 void HeldControl::onDisable() {
     pointers_.clear();
     keyHeld_ = false;
+    padHeld_ = false;
 }
 
 }  // namespace vehicle

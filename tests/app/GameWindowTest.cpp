@@ -1,6 +1,7 @@
 // The game in its window, drawn offscreen with the dummy sound driver: it plays from the
 // start-up scene into the menu on the player's store, starts straight in a chosen level, keeps
-// its log in a file instead of the terminal, and ends when the window is closed.
+// its log in a file instead of the terminal, remembers fullscreen, and ends when the window is
+// closed.
 #include <SDL.h>
 
 #include <filesystem>
@@ -100,6 +101,20 @@ TEST_F(GameWindow, TimingTheFirstFrameDrawsItPrintsTheProcesssAgeAndStops) {
     EXPECT_GT(seconds, 0.0);
     EXPECT_FALSE(printed >> rest) << "one figure only";
     EXPECT_EQ(storedInt("qemlevels"), -1) << "the menu never came";
+}
+
+TEST_F(GameWindow, F11GoesFullscreenAndTheNextStartRemembersIt) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    for (int run = 0; run < 2; ++run) {
+        SDL_Event f11{};
+        f11.type = SDL_KEYDOWN;
+        f11.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&f11);
+        EXPECT_EQ(app::playInWindow(options_, err_, {.frames = 5}), 0) << err_.str();
+        // The second start opened fullscreen, so its F11 left it.
+        EXPECT_EQ(storedInt("window.fullscreen"), run == 0 ? 1 : 0) << "run " << run;
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(GameWindow, EndsWhenTheWindowIsClosed) {

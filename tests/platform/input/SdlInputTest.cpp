@@ -1,6 +1,7 @@
 // SDL events pushed through SDL's queue and what Input sees of them: the mouse as one touch and
 // fingers as touches, in screen pixels from the bottom-left; one touch per physical press; one
-// phase change per touch a frame; keys by name; focus loss letting go of everything.
+// phase change per touch a frame; keys by name; focus loss letting go of everything; a
+// gamepad's buttons as the keys they stand for and its sticks and triggers as axes.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "input/Input.h"
 #include "input/SdlInput.h"
 #include "platform/ui/UiFixture.h"
+#include "support/VirtualPad.h"
 
 namespace {
 
@@ -276,6 +278,80 @@ TEST_F(SdlInputTest, LosingFocusCancelsEveryTouchWhereItIsAndReleasesEveryKey) {
     frame();
     EXPECT_EQ(input_.touchCount(), 0u);
     EXPECT_EQ(presses, 0);
+}
+
+TEST_F(SdlInputTest, APadHoldsTheKeysItsButtonsStandForAlongsideTheKeyboard) {
+    testing_support::VirtualPad pad;
+    frame();  // SDL announces it; the pad is opened
+    EXPECT_EQ(sdl_.gamepadCount(), 1u);
+    struct Case {
+        SDL_GameControllerButton button;
+        const char* key;
+    };
+    for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, "return"},
+                         Case{SDL_CONTROLLER_BUTTON_B, "escape"},
+                         Case{SDL_CONTROLLER_BUTTON_START, "escape"},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"}}) {
+        SCOPED_TRACE(c.key);
+        pad.button(c.button, true);
+        frame();
+        EXPECT_TRUE(input_.key(c.key));
+        pad.button(c.button, false);
+        frame();
+        EXPECT_FALSE(input_.key(c.key));
+    }
+
+    // Held by both, the key stays held until both let go, whichever goes first.
+    keyEvent(true, SDLK_RETURN);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    frame();
+    keyEvent(false, SDLK_RETURN);
+    frame();
+    EXPECT_TRUE(input_.key("return"));
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    frame();
+    EXPECT_FALSE(input_.key("return"));
+}
+
+TEST_F(SdlInputTest, APadsSticksAndTriggersAreAxesAndAnUnpluggedPadLetsGoOfEverything) {
+    testing_support::VirtualPad pad;
+    frame();
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0.5f);
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    frame();
+    EXPECT_EQ(input_.axis("righttrigger"), 1.0f);
+    EXPECT_EQ(input_.axis("lefttrigger"), 0.0f);
+    EXPECT_EQ(input_.axis("leftx"), -1.0f);
+    EXPECT_NEAR(input_.axis("lefty"), 0.5f, 1e-4f);
+    EXPECT_TRUE(input_.key("left"));
+
+    // A second pad at rest does not take the first one's axes away.
+    testing_support::VirtualPad second;
+    frame();
+    EXPECT_EQ(sdl_.gamepadCount(), 2u);
+    EXPECT_EQ(input_.axis("leftx"), -1.0f);
+
+    keyEvent(true, SDLK_LEFT);  // the keyboard's hold outlives the pad
+    pad.unplug();
+    frame();
+    EXPECT_EQ(sdl_.gamepadCount(), 1u);
+    EXPECT_EQ(input_.axis("righttrigger"), 0.0f);
+    EXPECT_EQ(input_.axis("leftx"), 0.0f);
+    EXPECT_TRUE(input_.key("left"));
+
+    // Losing the window's focus lets go of the pads too.
+    second.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f);
+    frame();
+    EXPECT_EQ(input_.axis("lefttrigger"), 1.0f);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    frame();
+    EXPECT_EQ(input_.axis("lefttrigger"), 0.0f);
+    EXPECT_FALSE(input_.key("left"));
 }
 
 }  // namespace
