@@ -8,14 +8,17 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "KeyboardControls.h"
 #include "LogFile.h"
 #include "ProcessAge.h"
+#include "SaveNotice.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
 #include "audio/MixerAudioBackend.h"
+#include "engine/Asset.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/StateValues.h"
@@ -32,6 +35,7 @@
 #include "system/DesktopOpener.h"
 #include "system/FrameRate.h"
 #include "system/UrlOpener.h"
+#include "ui/Picture.h"
 
 namespace app {
 
@@ -76,6 +80,25 @@ void placeListener(engine::Engine& engine) {
     if (camera) audio.setListenerRight(camera->transform().right());
 }
 
+/// Gives the window the game's 64-pixel icon from the content folder, its rows turned top
+/// first as SDL wants them; a log line when it cannot be read.
+void showIcon(engine::Engine& engine, render::GlWindow& window) {
+    std::shared_ptr<ui::Picture> picture;
+    try {
+        picture = ui::Picture::load(engine.contentDir() / "icons" / "stuntcar-64.png");
+    } catch (const engine::AssetError& e) {
+        engine::log(std::string(e.what()) + "; the window has no icon");
+        return;
+    }
+    const auto row = static_cast<std::ptrdiff_t>(picture->width()) * 4;
+    const auto& pixels = picture->pixels();
+    std::vector<std::uint8_t> topFirst;
+    topFirst.reserve(pixels.size());
+    for (auto top = static_cast<std::ptrdiff_t>(pixels.size()); top >= row; top -= row)
+        topFirst.insert(topFirst.end(), pixels.begin() + (top - row), pixels.begin() + top);
+    window.setIcon(picture->width(), picture->height(), topFirst);
+}
+
 /// Waits out the rest of the frame the frame cap allows.
 void pace(engine::Engine& engine, const render::GlWindow& window, Clock::time_point frameStart) {
     const double seconds = render::FrameCap::minimumFrameSeconds(
@@ -98,11 +121,13 @@ public:
         if (options.httpTimeout)
             engine_.service<net::HttpClient>().overrideTotalTimeout(*options.httpTimeout);
         engine_.service<store::KeyValueStore>().open(options.dataDir);
+        SaveNotice::showIfNotSaving(engine_);
         engine_.service<sys::UrlOpener>().setOpener(sys::openWithDesktop);
         engine_.service<ads::AdNetwork>().usePages(kAdSeconds);
         useSpeakers(engine_);
         view_ = std::make_unique<WindowView>(engine_,
                                              render::GlWindow::Options{kTitle, 1280, 720, false});
+        showIcon(engine_, view_->window());
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(view_->window().sdlWindow(), &width, &height);

@@ -6,6 +6,7 @@
 
 #include "Failure.h"
 #include "Script.h"
+#include "SaveNotice.h"
 #include "StateReport.h"
 #include "StepActions.h"
 #include "TemporaryDirectory.h"
@@ -50,6 +51,7 @@ public:
         StepActions actions(*engine_, script_, recorder, failure_);
         // Before any step, so the steps before the first scene load can write it.
         engine_->service<store::KeyValueStore>().open(dataDir_);
+        SaveNotice::showIfNotSaving(*engine_);
         TimeLoop loop(*engine_, script_.frameTime, values_, recorder, actions, failure_);
 
         const int code = runSteps(actions, loop);
