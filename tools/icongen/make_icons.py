@@ -7,9 +7,11 @@ Writes desktop/icons/stuntcar.svg and desktop/icons/stuntcar-N.png (N = 16 ... 5
 and zlib's output is deterministic, so a run rewrites the same bytes.
 
 Run with the system's Python (it needs numpy): /usr/bin/python3 tools/icongen/make_icons.py
+With --check it writes nothing and fails when a checked-in file differs from what it draws.
 """
 import math
 import struct
+import sys
 import zlib
 from pathlib import Path
 
@@ -172,16 +174,28 @@ def png(pixels):
             + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
-def main():
-    DESKTOP.mkdir(parents=True, exist_ok=True)
-    CONTENT.mkdir(parents=True, exist_ok=True)
-    (DESKTOP / "stuntcar.svg").write_text(svg())
+def files():
+    """Every file the tool writes, with its bytes."""
+    out = {DESKTOP / "stuntcar.svg": svg().encode()}
     for size in SIZES:
-        data = png(raster(size))
-        (DESKTOP / f"stuntcar-{size}.png").write_bytes(data)
-        if size == 64:
-            (CONTENT / "stuntcar-64.png").write_bytes(data)
+        out[DESKTOP / f"stuntcar-{size}.png"] = png(raster(size))
+    out[CONTENT / "stuntcar-64.png"] = out[DESKTOP / "stuntcar-64.png"]
+    return out
+
+
+def main(argv):
+    drawn = files()
+    if "--check" in argv:
+        stale = [str(p.relative_to(ROOT)) for p, data in drawn.items()
+                 if not p.exists() or p.read_bytes() != data]
+        for name in stale:
+            print(f"icongen: {name} differs from what the tool draws", file=sys.stderr)
+        return 1 if stale else 0
+    for path, data in drawn.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))
