@@ -114,8 +114,9 @@ public:
         : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
                                          engine::PlatformClock::system(), 1280, 720}),
           logFile_(engine_.log(), options.dataDir) {
-        // A player's terminal stays quiet; the lines are in the file.
-        engine_.log().setEchoToStderr(play.verbose);
+        // A player's terminal stays quiet; the lines are in the file. Without a file (the data
+        // directory cannot be written) they go to the terminal, so that the reason is somewhere.
+        engine_.log().setEchoToStderr(play.verbose || !logFile_.writing());
         options.setUp(engine_, values_);
         if (options.feedUrl) engine_.service<sys::Build>().overrideFeedUrl(*options.feedUrl);
         if (options.httpTimeout)
