@@ -27,8 +27,7 @@ int numberedFiles(const fs::path& folder, std::string_view prefix) {
         int number = 0;
         const auto [end, problem] =
             std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (problem == std::errc() && end == digits.data() + digits.size())
-            ++count;
+        if (problem == std::errc() && end == digits.data() + digits.size()) ++count;
     }
     return count;
 }

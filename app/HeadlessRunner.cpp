@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "Failure.h"
-#include "Script.h"
 #include "SaveNotice.h"
+#include "Script.h"
 #include "StateReport.h"
 #include "StepActions.h"
 #include "TemporaryDirectory.h"

@@ -75,8 +75,8 @@ bool withinCount(const std::string& command, const char* option, int number, int
     return false;
 }
 
-bool allWithinCount(const std::string& command, const char* option,
-                    const std::vector<int>& numbers, int count, const char* things) {
+bool allWithinCount(const std::string& command, const char* option, const std::vector<int>& numbers,
+                    int count, const char* things) {
     for (int number : numbers)
         if (!withinCount(command, option, number, count, things)) return false;
     return true;
@@ -205,8 +205,8 @@ std::string contentFolder(const std::string& given) {
     const auto found = app::ContentDir::beside(app::ContentDir::runningProgram());
     if (found) return found->string();
     std::cerr << "stuntcar: cannot find the game's content (no share/stuntcar/content beside "
-                 "the program, no build tree's " << app::ContentDir::kMarkerName
-              << "); name the folder with --content DIR\n";
+                 "the program, no build tree's "
+              << app::ContentDir::kMarkerName << "); name the folder with --content DIR\n";
     return "";
 }
 
@@ -215,6 +215,10 @@ std::string contentFolder(const std::string& given) {
 int main(int argc, char** argv) {
     CLI::App cli{"stuntcar: a 3D car-stunt game"};
     cli.set_version_flag("--version", std::string("stuntcar ") + STUNTCAR_VERSION);
+    cli.footer(
+        "Without options the game plays in a window, which needs a desktop session; progress is "
+        "kept in $XDG_DATA_HOME/stuntcar (else ~/.local/share/stuntcar). Exit 1 when it cannot "
+        "start, 2 for a bad command line. See stuntcar(6).");
     bool headless = false;
     std::string scriptFile;
     std::string contentDir;
@@ -223,7 +227,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "run without window or sound and print a transcript");
     cli.add_option("--script", scriptFile, "scenario script to run headless (JSON)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--content", contentDir, "content folder (scenes, levels, cars)")
+    cli.add_option("--content", contentDir,
+                   "content folder (scenes, levels, cars); default: ../share/stuntcar/content "
+                   "beside the program, else the source tree of a build")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", dataDir,
                    "store directory (default: the player's own store; with --headless a fresh "
@@ -231,10 +237,12 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator");
     int level = 0;
     int car = 1;
-    auto* levelOption = cli.add_option("--level", level, "start straight in this level (1-based)")
-                            ->check(kWholeNumber);
-    auto* carOption = cli.add_option("--car", car, "the car to drive in it (1-based, default 1)")
-                          ->check(kWholeNumber);
+    auto* levelOption =
+        cli.add_option("--level", level, "start straight in this level (1 to the number of levels)")
+            ->check(kWholeNumber);
+    auto* carOption =
+        cli.add_option("--car", car, "the car to drive in it (1 to the number of cars, default 1)")
+            ->check(kWholeNumber);
     auto* autopilot =
         cli.add_subcommand("autopilot", "drive levels headlessly and report each outcome");
     AutopilotArguments autopilotArguments;
@@ -282,8 +290,8 @@ int main(int argc, char** argv) {
             notificationsDir = store::KeyValueStore::defaultDataDir().string();
         return listNotifications(notificationsDir);
     }
-    const bool windowed = !headless && scriptFile.empty() && !*screenshotOption &&
-                          !autopilot->parsed();
+    const bool windowed =
+        !headless && scriptFile.empty() && !*screenshotOption && !autopilot->parsed();
     // Before anything is built: a window needs a desktop session, and the program says so.
     if (windowed && !firstFrameTime && !hasDisplay()) {
         std::cerr << "stuntcar: the game plays in a window and needs a desktop session (DISPLAY "

@@ -31,14 +31,13 @@ Played play(const fs::path& dataDir) {
     options.contentDir = STUNTCAR_CONTENT_DIR;
     options.setUp = app::installEverything;
     options.dataDir = dataDir;
-    const json script = {
-        {"scene", ""},
-        {"steps",
-         {{{"frames", 1}},
-          {{"snapshot", true}},
-          {{"seconds", app::SaveNotice::kSeconds - 0.5}},
-          {{"snapshot", true}},
-          {{"seconds", 1.0}}}}};
+    const json script = {{"scene", ""},
+                         {"steps",
+                          {{{"frames", 1}},
+                           {{"snapshot", true}},
+                           {{"seconds", app::SaveNotice::kSeconds - 0.5}},
+                           {{"snapshot", true}},
+                           {{"seconds", 1.0}}}}};
     std::ostringstream out;
     std::ostringstream err;
     Played run;
@@ -64,7 +63,8 @@ TEST(SaveNotice, ShowsForAFewSecondsWhenTheStoreCannotKeepAFileAndTheLogSaysWhy)
     EXPECT_THAT(run.states[0], ::testing::Contains(kNotice));
     EXPECT_THAT(run.states[1], ::testing::Contains(kNotice));
     EXPECT_THAT(run.states[2], ::testing::Not(::testing::Contains(kNotice)));
-    EXPECT_THAT(run.logs, ::testing::Contains(::testing::HasSubstr("values are kept in memory only")));
+    EXPECT_THAT(run.logs,
+                ::testing::Contains(::testing::HasSubstr("values are kept in memory only")));
 }
 
 TEST(SaveNotice, StaysAwayWhileTheStoreWritesItsFile) {
@@ -73,7 +73,8 @@ TEST(SaveNotice, StaysAwayWhileTheStoreWritesItsFile) {
     const Played run = play(dir);
     fs::remove_all(dir);
     ASSERT_EQ(run.code, 0);
-    for (const json& shown : run.states) EXPECT_THAT(shown, ::testing::Not(::testing::Contains(kNotice)));
+    for (const json& shown : run.states)
+        EXPECT_THAT(shown, ::testing::Not(::testing::Contains(kNotice)));
 }
 
 }  // namespace
