@@ -1,6 +1,7 @@
 #include "ContentDir.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kSuffix = ".json";
 
-/// How many files of `folder` are named PREFIX + a number + ".json" (level7.json, car3.json).
+/// How many files of `folder` are named PREFIX + digits + ".json" (level7.json, car3.json).
 int numberedFiles(const fs::path& folder, std::string_view prefix) {
     int count = 0;
     std::error_code error;
@@ -22,12 +23,11 @@ int numberedFiles(const fs::path& folder, std::string_view prefix) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() + kSuffix.size()) continue;
         if (!name.starts_with(prefix) || !name.ends_with(kSuffix)) continue;
-        const std::string_view digits(name.data() + prefix.size(),
-                                      name.size() - prefix.size() - kSuffix.size());
-        int number = 0;
-        const auto [end, problem] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (problem == std::errc() && end == digits.data() + digits.size()) ++count;
+        const std::string_view digits = std::string_view(name).substr(
+            prefix.size(), name.size() - prefix.size() - kSuffix.size());
+        if (std::all_of(digits.begin(), digits.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            ++count;
     }
     return count;
 }

@@ -41,7 +41,10 @@ void SaveNotice::build() {
     // Below the pages' titles, above their buttons: it hides no control while it shows.
     const engine::Vec2 topCentre{0.5f, 1.0f};
     engine::SceneObject& banner = element(object(), "Banner", {400, 56}, {0, -150}, topCentre);
-    banner.addComponent<ui::Image>().setColor({0.62f, 0.1f, 0.07f, 1.0f});
+    auto& background = banner.addComponent<ui::Image>();
+    background.setColor({0.62f, 0.1f, 0.07f, 1.0f});
+    // It only tells: a press where it shows reaches what lies beneath.
+    background.setRaycastTarget(false);
     engine::SceneObject& label = element(banner, "Label", {400, 56}, {0, 0}, {0.5f, 0.5f});
     auto& text = label.addComponent<ui::Text>();
     text.setText(kText);
