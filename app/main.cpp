@@ -1,4 +1,5 @@
 // stuntcar: the game's program. Window mode, or headless with a scenario script.
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <charconv>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -73,6 +72,19 @@ bool withinCount(const std::string& command, const char* option, int number, int
     std::cerr << command << ": " << option << " " << number << ": there are " << count << " "
               << things << " (1-" << count << ")\n";
     return false;
+}
+
+/// Exit 2 when --level or --car (`level` and `car` when given) picks what the content does not
+/// hold, or a car without its level; none when they are fine.
+std::optional<int> refusedChoice(std::optional<int> level, std::optional<int> car,
+                                 const Choices& choices) {
+    if (level && !withinCount("stuntcar", "--level", *level, choices.levels, "levels"))
+        return app::kBadScript;
+    if (car && !withinCount("stuntcar", "--car", *car, choices.cars, "cars"))
+        return app::kBadScript;
+    if (!car || level) return std::nullopt;
+    std::cerr << "stuntcar: --car picks the car of --level N; give --level too\n";
+    return app::kBadScript;
 }
 
 bool allWithinCount(const std::string& command, const char* option, const std::vector<int>& numbers,
@@ -198,6 +210,12 @@ std::string withScreenshot(const std::string& script, const std::string& file, d
     return root.dump();
 }
 
+int noDesktopSession() {
+    std::cerr << "stuntcar: the game plays in a window and needs a desktop session (DISPLAY or "
+                 "WAYLAND_DISPLAY); without one try xvfb-run stuntcar, or --headless\n";
+    return kCannotStart;
+}
+
 /// The content folder: the one given, else the one beside the program; empty (and the reason
 /// on standard error) when there is none.
 std::string contentFolder(const std::string& given) {
@@ -293,24 +311,18 @@ int main(int argc, char** argv) {
     const bool windowed =
         !headless && scriptFile.empty() && !*screenshotOption && !autopilot->parsed();
     // Before anything is built: a window needs a desktop session, and the program says so.
-    if (windowed && !firstFrameTime && !hasDisplay()) {
-        std::cerr << "stuntcar: the game plays in a window and needs a desktop session (DISPLAY "
-                     "or WAYLAND_DISPLAY); without one try xvfb-run stuntcar, or --headless\n";
-        return kCannotStart;
-    }
+    if (windowed && !firstFrameTime && !hasDisplay()) return noDesktopSession();
     contentDir = contentFolder(contentDir);
     if (contentDir.empty()) return kCannotStart;
     const app::ContentDir content(contentDir);
     const Choices choices{content.levels(), content.cars()};
     if (autopilot->parsed()) return runAutopilot(autopilotArguments, contentDir, choices);
-    if (*levelOption && !withinCount("stuntcar", "--level", level, choices.levels, "levels"))
-        return app::kBadScript;
-    if (*carOption && !withinCount("stuntcar", "--car", car, choices.cars, "cars"))
-        return app::kBadScript;
-    if (*carOption && !*levelOption) {
-        std::cerr << "stuntcar: --car picks the car of --level N; give --level too\n";
-        return app::kBadScript;
-    }
+    const auto given = [](const CLI::Option* option, int value) {
+        return *option ? std::optional(value) : std::nullopt;
+    };
+    if (const auto refused =
+            refusedChoice(given(levelOption, level), given(carOption, car), choices))
+        return *refused;
     app::RunnerOptions options;
     options.contentDir = contentDir;
     options.setUp = app::installEverything;
