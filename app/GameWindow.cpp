@@ -8,17 +8,20 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "GamepadControls.h"
 #include "KeyboardControls.h"
 #include "LogFile.h"
 #include "ProcessAge.h"
+#include "SaveNotice.h"
 #include "WindowPreferences.h"
 #include "WindowSwitches.h"
 #include "WindowView.h"
 #include "ads/AdNetwork.h"
 #include "audio/Audio.h"
 #include "audio/MixerAudioBackend.h"
+#include "engine/Asset.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/StateValues.h"
@@ -35,6 +38,7 @@
 #include "system/DesktopOpener.h"
 #include "system/FrameRate.h"
 #include "system/UrlOpener.h"
+#include "ui/Picture.h"
 
 namespace app {
 
@@ -80,6 +84,25 @@ void placeListener(engine::Engine& engine) {
     if (camera) audio.setListenerRight(camera->transform().right());
 }
 
+/// Gives the window the game's 64-pixel icon from the content folder, its rows turned top
+/// first as SDL wants them; a log line when it cannot be read.
+void showIcon(engine::Engine& engine, render::GlWindow& window) {
+    std::shared_ptr<ui::Picture> picture;
+    try {
+        picture = ui::Picture::load(engine.contentDir() / "icons" / "stuntcar-64.png");
+    } catch (const engine::AssetError& e) {
+        engine::log(std::string(e.what()) + "; the window has no icon");
+        return;
+    }
+    const auto row = static_cast<std::ptrdiff_t>(picture->width()) * 4;
+    const auto& pixels = picture->pixels();
+    std::vector<std::uint8_t> topFirst;
+    topFirst.reserve(pixels.size());
+    for (auto top = static_cast<std::ptrdiff_t>(pixels.size()); top >= row; top -= row)
+        topFirst.insert(topFirst.end(), pixels.begin() + (top - row), pixels.begin() + top);
+    window.setIcon(picture->width(), picture->height(), topFirst);
+}
+
 /// Waits out the rest of the frame the frame cap allows.
 void pace(engine::Engine& engine, const render::GlWindow& window, Clock::time_point frameStart) {
     const double seconds = render::FrameCap::minimumFrameSeconds(
@@ -95,13 +118,15 @@ public:
         : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
                                          engine::PlatformClock::system(), 1280, 720}),
           logFile_(engine_.log(), options.dataDir) {
-        // A player's terminal stays quiet; the lines are in the file.
-        engine_.log().setEchoToStderr(play.verbose);
+        // A player's terminal stays quiet; the lines are in the file. Without a file (the data
+        // directory cannot be written) they go to the terminal, so that the reason is somewhere.
+        engine_.log().setEchoToStderr(play.verbose || !logFile_.writing());
         options.setUp(engine_, values_);
         if (options.feedUrl) engine_.service<sys::Build>().overrideFeedUrl(*options.feedUrl);
         if (options.httpTimeout)
             engine_.service<net::HttpClient>().overrideTotalTimeout(*options.httpTimeout);
         engine_.service<store::KeyValueStore>().open(options.dataDir);
+        SaveNotice::showIfNotSaving(engine_);
         engine_.service<sys::UrlOpener>().setOpener(sys::openWithDesktop);
         engine_.service<ads::AdNetwork>().usePages(kAdSeconds);
         useSpeakers(engine_);
@@ -109,6 +134,7 @@ public:
         view_ = std::make_unique<WindowView>(
             engine_, render::GlWindow::Options{kTitle, size.width, size.height, false,
                                                preferences_.fullscreen()});
+        showIcon(engine_, view_->window());
         switches_ = std::make_unique<WindowSwitches>(view_->window(), preferences_);
         const render::GlWindow::Size window = view_->window().size();
         input_ = std::make_unique<input::SdlInput>(engine_, window.width, window.height);

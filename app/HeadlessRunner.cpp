@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Failure.h"
+#include "SaveNotice.h"
 #include "Script.h"
 #include "StateReport.h"
 #include "StepActions.h"
@@ -50,6 +51,7 @@ public:
         StepActions actions(*engine_, script_, recorder, failure_);
         // Before any step, so the steps before the first scene load can write it.
         engine_->service<store::KeyValueStore>().open(dataDir_);
+        SaveNotice::showIfNotSaving(*engine_);
         TimeLoop loop(*engine_, script_.frameTime, values_, recorder, actions, failure_);
 
         const int code = runSteps(actions, loop);

@@ -17,11 +17,14 @@ public:
     static constexpr const char* kFileName = "stuntcar.log";
 
     /// Writes every later line of `log` to the file, a line at a time so a crash loses none.
-    /// Without a writable file the lines are only dropped.
+    /// Without a writable file the lines are dropped here (see `writing`).
     LogFile(engine::Log& log, const std::filesystem::path& dataDir);
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
+
+    /// False when the file could not be made: the lines then need another way out.
+    bool writing() const { return file_.is_open(); }
 
 private:
     engine::Log& log_;

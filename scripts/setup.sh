@@ -26,8 +26,9 @@ packages=(
   libpng-dev libturbojpeg0-dev zlib1g-dev libstb-dev
   # screenshots of the window build on a machine without GPU
   xvfb xauth libgl1-mesa-dri
-  # a window manager under Xvfb: an X window goes fullscreen through one
-  openbox
+  # checks of the desktop entry and the metainfo (tests), and of the Debian package that
+  # `cpack -G DEB` makes (scripts/check_package.sh): none of them is needed to build the game
+  desktop-file-utils appstream dpkg-dev lintian
 )
 
 missing=()

@@ -99,6 +99,19 @@ int GlWindow::refreshRate() const {
     return mode.refresh_rate;
 }
 
+void GlWindow::setIcon(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return;
+    // SDL copies the pixels and never writes through the pointer.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height,
+                                           32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_.get(), surface);
+    SDL_FreeSurface(surface);
+}
+
 void GlWindow::makeCurrent() {
     if (SDL_GL_MakeCurrent(window_.get(), context_.get()) != 0)
         fail("cannot make the OpenGL context current");

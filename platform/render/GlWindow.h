@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 struct SDL_Window;
@@ -59,6 +60,9 @@ public:
     bool vsync() const { return vsync_; }
     /// The refresh rate of the display the window is on, in Hz; 0 when it does not say.
     int refreshRate() const;
+    /// Shows `rgba` (width x height x 4 bytes: R, G, B, A, rows from the top) as the window's
+    /// icon. A window without its icon still plays, so a refused one is no error.
+    void setIcon(int width, int height, std::span<const std::uint8_t> rgba);
     void makeCurrent();
     /// Shows what was drawn since the last swap.
     void swap();

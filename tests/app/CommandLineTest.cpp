@@ -2,6 +2,7 @@
 // directory.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -48,11 +49,8 @@ const ScratchDir& playerDataHome() {
     return dir;
 }
 
-/// Runs the program with `arguments`, collecting standard output (and error when asked).
-Output runProgram(const std::string& arguments, bool withStderr = false,
-                  const std::string& dataHome = playerDataHome().str()) {
-    const std::string command = "XDG_DATA_HOME=" + dataHome + " " + std::string(STUNTCAR_BINARY) +
-                                " " + arguments + (withStderr ? " 2>&1" : " 2>/dev/null");
+/// Runs a shell command, collecting its standard output and its exit code.
+Output runCommand(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     Output out{-1, ""};
     if (!pipe) return out;
@@ -61,6 +59,21 @@ Output runProgram(const std::string& arguments, bool withStderr = false,
     const int status = pclose(pipe);
     out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
+}
+
+/// Runs the program with `arguments`, collecting standard output (and error when asked).
+Output runProgram(const std::string& arguments, bool withStderr = false,
+                  const std::string& dataHome = playerDataHome().str()) {
+    return runCommand("XDG_DATA_HOME=" + dataHome + " " + std::string(STUNTCAR_BINARY) + " " +
+                      arguments + (withStderr ? " 2>&1" : " 2>/dev/null"));
+}
+
+/// Runs the program with `arguments` and more NAME=VALUE words in its environment,
+/// collecting standard error alone.
+Output errorsOf(const std::string& arguments, const std::string& environment = "",
+                const std::string& dataHome = playerDataHome().str()) {
+    return runCommand("XDG_DATA_HOME=" + dataHome + " " + environment + " " +
+                      std::string(STUNTCAR_BINARY) + " " + arguments + " 2>&1 >/dev/null");
 }
 
 std::string writeScript(const std::string& name, const std::string& text) {
@@ -92,14 +105,6 @@ TEST(CommandLine, HeadlessRunExitCodes) {
     const std::string bad = writeScript("bad.json", R"({"steps": [{"fly": true}]})");
     EXPECT_EQ(runProgram("--headless --script " + bad).code, 2);
     EXPECT_EQ(runProgram("--headless --no-such-flag").code, 2);
-}
-
-TEST(CommandLine, WithoutAWindowItSaysSoAndRunsHeadlessOnThePlayersStore) {
-    const Output out = runProgram("", true);
-    EXPECT_EQ(out.code, 0);
-    EXPECT_THAT(out.text, ::testing::HasSubstr("running headless"));
-    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("state": )"));
-    EXPECT_TRUE(std::filesystem::exists(playerDataHome().path() / "stuntcar" / "prefs.sqlite"));
 }
 
 TEST(CommandLine, DataDirKeepsTheStoreAcrossRunsAndHeadlessWithoutItTouchesNoStore) {
@@ -147,9 +152,10 @@ TEST(CommandLine, TheStartUpSceneTakesTheFeedAddressAndTimeoutAndItsRemindersAre
     EXPECT_EQ(pending[0].at("channel"), "channel_id");
     EXPECT_EQ(pending[0].at("due"), "2099-03-02T08:00:00");
     EXPECT_EQ(pending[3].at("id"), 4);
+    // A folder without a store is no store: said, not listed as nothing.
     const ScratchDir empty;
     const Output none = runProgram("notifications --data-dir " + empty.str());
-    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.code, 1);
     EXPECT_EQ(none.text, "");
 }
 
@@ -306,16 +312,6 @@ TEST(CommandLine, TheAutopilotDrivesEachLevelAndReportsHowItWent) {
     }
     EXPECT_EQ(runs[2]["summary"]["outcomes"], (nlohmann::json{{"complete", 2}}));
 
-    for (const char* mode : {"", "--full-gas "}) {
-        const Output missing = runProgram(std::string("autopilot ") + mode + "--levels 999");
-        EXPECT_EQ(missing.code, 1) << mode;
-        EXPECT_THAT(missing.text, ::testing::HasSubstr(R"("outcome": "no level")"));
-        // Reported as the level scene leaves after its first frame, not at the time limit.
-        EXPECT_LT(nlohmann::json::parse(missing.text.substr(0, missing.text.find('\n')))
-                      .at("time")
-                      .get<double>(),
-                  0.1);
-    }
     for (const char* bad :
          {"--levels 3-1", "--levels 0", "--levels a-b", "--levels 1-", "--levels 1, --cars 1",
           "--levels 1 --cars 0", "--levels 1 --cars 2-1", "--levels 1 --car 1 --cars 2",
@@ -346,6 +342,59 @@ TEST(CommandLine, TheAutopilotsRunsSideBySideGiveTheSameLinesInTheSameOrder) {
     EXPECT_EQ(together.text, alone.text);
     EXPECT_EQ(jsonLines(alone.text).size(), 7u);
     EXPECT_EQ(runProgram("autopilot --levels 1 --jobs 0").code, 2);
+}
+
+/// Each line the program wrote, and whether one of them holds `text`.
+bool oneLineSaying(const Output& out, const std::string& text) {
+    return std::count(out.text.begin(), out.text.end(), '\n') == 1 &&
+           out.text.find(text) != std::string::npos;
+}
+
+TEST(CommandLine, ANumberThatPicksNoLevelOrCarIsRefusedInOneLineSayingWhatThereIs) {
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* says;
+    };
+    // The content holds 180 levels and 10 cars.
+    const Case cases[] = {
+        {"--headless --level abc", 2, "'abc' is not a whole number"},
+        {"--headless --level 2.5", 2, "'2.5' is not a whole number"},
+        {"--headless --level 0", 2, "--level 0: there are 180 levels"},
+        {"--headless --level 181", 2, "--level 181: there are 180 levels"},
+        {"--headless --level 1 --car 0", 2, "--car 0: there are 10 cars"},
+        {"--headless --level 1 --car 11", 2, "--car 11: there are 10 cars"},
+        // Without a level the car is still checked first: the count is the news.
+        {"--headless --car 11", 2, "there are 10 cars"},
+        {"--headless --car 2", 2, "--car picks the car of --level N"},
+        {"autopilot --levels 200", 2, "--levels 200: there are 180 levels"},
+        {"autopilot --levels 179-181", 2, "--levels 181: there are 180 levels"},
+        {"autopilot --levels 1 --car 11", 2, "--car 11: there are 10 cars"},
+        {"autopilot --levels 1 --cars 9-11", 2, "--cars 11: there are 10 cars"},
+        {"notifications --data-dir /missing", 1, "no store in /missing"},
+    };
+    for (const Case& c : cases) {
+        const Output out = errorsOf(c.arguments);
+        EXPECT_EQ(out.code, c.code) << c.arguments;
+        EXPECT_TRUE(oneLineSaying(out, c.says)) << c.arguments << ": " << out.text;
+    }
+}
+
+TEST(CommandLine, TheProgramsOptionsAreTakenAfterTheAutopilotToo) {
+    const ScratchDir data;
+    const Output out = runProgram("autopilot --levels 1 --seed 3 --verbose --data-dir " +
+                                  data.str() + " --content " STUNTCAR_CONTENT_DIR);
+    ASSERT_EQ(out.code, 0) << out.text;
+    EXPECT_THAT(out.text, ::testing::HasSubstr(R"("outcome": "complete")"));
+}
+
+TEST(CommandLine, TheWindowWithoutADesktopSessionSaysSoInOneLineAndStartsNothing) {
+    const ScratchDir home;
+    const Output out = errorsOf("", "DISPLAY= WAYLAND_DISPLAY=", home.str());
+    EXPECT_EQ(out.code, 1);
+    EXPECT_TRUE(oneLineSaying(out, "needs a desktop session")) << out.text;
+    // Nothing was played: no store, no log.
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
 }  // namespace
