@@ -8,7 +8,6 @@
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
-#include "vehicle/SteeringWheel.h"
 
 namespace app {
 
@@ -38,19 +37,7 @@ void GamepadControls::input() {
     hold(controls->brakePedal(), pad.axis("lefttrigger") > kTriggerPull);
     hold(controls->leftButton(), stick < -kArrowPush);
     hold(controls->rightButton(), stick > kArrowPush);
-    turnWheel(controls->steeringWheel(), steerOf(stick));
-}
-
-void GamepadControls::turnWheel(vehicle::SteeringWheel* wheel, float steer) {
-    if (!wheel || !wheel->isActiveAndEnabled()) return;
-    if (steer != 0.0f) {
-        wheel->holdAt(steer);
-        turningWheel_ = true;
-        return;
-    }
-    // Let go only of a turn the stick made: the wheel then springs back as after a finger.
-    if (turningWheel_) wheel->release();
-    turningWheel_ = false;
+    wheel_.turn(controls->steeringWheel(), steerOf(stick));
 }
 
 }  // namespace app

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "WheelTurn.h"
 #include "engine/EngineSystem.h"
 
 namespace engine {
 class Engine;
 }  // namespace engine
-
-namespace vehicle {
-class SteeringWheel;
-}  // namespace vehicle
 
 namespace app {
 
@@ -39,10 +36,9 @@ public:
     static float steerOf(float stick);
 
 private:
-    void turnWheel(vehicle::SteeringWheel* wheel, float steer);
 
     engine::Engine& engine_;
-    bool turningWheel_ = false;
+    WheelTurn wheel_;
 };
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include "vehicle/OnScreenControls.h"
 #include "vehicle/Pedal.h"
 #include "vehicle/SteerButton.h"
-#include "vehicle/SteeringWheel.h"
 
 namespace app {
 
@@ -78,19 +77,7 @@ void KeyboardControls::holdControls(bool held) {
     hold(controls->leftButton(), "left", "a");
     hold(controls->rightButton(), "right", "d");
     const float steer = keys.axis("left", "right") + keys.axis("a", "d");
-    turnWheel(controls->steeringWheel(), held ? steer : 0.0f);
-}
-
-void KeyboardControls::turnWheel(vehicle::SteeringWheel* wheel, float steer) {
-    if (!wheel || !wheel->isActiveAndEnabled()) return;
-    if (steer != 0.0f) {
-        wheel->holdAt(steer);
-        turningWheel_ = true;
-        return;
-    }
-    // Let go only of a turn the keys made: the wheel then springs back as after a finger.
-    if (turningWheel_) wheel->release();
-    turningWheel_ = false;
+    wheel_.turn(controls->steeringWheel(), held ? steer : 0.0f);
 }
 
 bool KeyboardControls::wentDown(Key& key) {

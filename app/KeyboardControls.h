@@ -4,15 +4,12 @@
 
 #include "PageButtons.h"
 #include "PageFocus.h"
+#include "WheelTurn.h"
 #include "engine/EngineSystem.h"
 
 namespace engine {
 class Engine;
 }  // namespace engine
-
-namespace vehicle {
-class SteeringWheel;
-}  // namespace vehicle
 
 namespace app {
 
@@ -42,7 +39,6 @@ private:
     /// Whether the car is being driven: the arrows hold its controls, and no focus is drawn.
     bool driving() const;
     void holdControls(bool held);
-    void turnWheel(vehicle::SteeringWheel* wheel, float steer);
     void moveFocus(bool drives);
     void pressEnter();
     /// True in the input step in which the key went down.
@@ -57,7 +53,7 @@ private:
     Key right_{"right"};
     Key up_{"up"};
     Key down_{"down"};
-    bool turningWheel_ = false;
+    WheelTurn wheel_;
 };
 
 }  // namespace app
