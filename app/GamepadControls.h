@@ -36,7 +36,6 @@ public:
     static float steerOf(float stick);
 
 private:
-
     engine::Engine& engine_;
     WheelTurn wheel_;
 };

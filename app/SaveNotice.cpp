@@ -15,16 +15,6 @@ namespace {
 /// Above the game's pages and the ad page: nothing may hide it while it shows.
 constexpr int kSortOrder = 1100;
 
-engine::SceneObject& element(engine::SceneObject& parent, const char* name, engine::Vec2 size,
-                             engine::Vec2 offset, engine::Vec2 anchor) {
-    engine::SceneObject& o = parent.engine().createObject(name, &parent);
-    auto& rect = o.addComponent<ui::RectTransform>();
-    rect.setAnchors(anchor, anchor);
-    rect.setSize(size);
-    rect.setOffset(offset);
-    return o;
-}
-
 }  // namespace
 
 void SaveNotice::showIfNotSaving(engine::Engine& engine) {
@@ -40,12 +30,14 @@ void SaveNotice::showIfNotSaving(engine::Engine& engine) {
 void SaveNotice::build() {
     // Below the pages' titles, above their buttons: it hides no control while it shows.
     const engine::Vec2 topCentre{0.5f, 1.0f};
-    engine::SceneObject& banner = element(object(), "Banner", {400, 56}, {0, -150}, topCentre);
+    engine::SceneObject& banner =
+        ui::RectTransform::addElement(object(), "Banner", {400, 56}, {0, -150}, topCentre);
     auto& background = banner.addComponent<ui::Image>();
     background.setColor({0.62f, 0.1f, 0.07f, 1.0f});
     // It only tells: a press where it shows reaches what lies beneath.
     background.setRaycastTarget(false);
-    engine::SceneObject& label = element(banner, "Label", {400, 56}, {0, 0}, {0.5f, 0.5f});
+    engine::SceneObject& label =
+        ui::RectTransform::addElement(banner, "Label", {400, 56}, {0, 0}, {0.5f, 0.5f});
     auto& text = label.addComponent<ui::Text>();
     text.setText(kText);
     text.setSize(30);

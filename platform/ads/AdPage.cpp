@@ -20,16 +20,6 @@ namespace {
 /// Over every page of the game.
 constexpr int kSortOrder = 1000;
 
-engine::SceneObject& element(engine::SceneObject& parent, const char* name, engine::Vec2 size,
-                             engine::Vec2 offset, engine::Vec2 anchor = {0.5f, 0.5f}) {
-    engine::SceneObject& o = parent.engine().createObject(name, &parent);
-    auto& rect = o.addComponent<ui::RectTransform>();
-    rect.setAnchors(anchor, anchor);
-    rect.setSize(size);
-    rect.setOffset(offset);
-    return o;
-}
-
 ui::Text& label(engine::SceneObject& o, std::string text, int size) {
     auto& t = o.addComponent<ui::Text>();
     t.setText(std::move(text));
@@ -56,16 +46,20 @@ void AdPage::open(engine::Engine& engine, AdNetwork& network, std::shared_ptr<Re
 
 void AdPage::build() {
     engine::SceneObject& root = object();
-    engine::SceneObject& cover = element(root, "Cover", {0.0f, 0.0f}, {0.0f, 0.0f});
+    engine::SceneObject& cover =
+        ui::RectTransform::addElement(root, "Cover", {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& coverRect = *cover.getComponent<ui::RectTransform>();
     coverRect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     cover.addComponent<ui::Image>().setColor({0.02f, 0.02f, 0.05f, 0.97f});
-    label(element(root, "Title", {900, 120}, {0, 120}), "广告", 72);
-    countdown_ = &label(element(root, "Countdown", {900, 80}, {0, -40}), "", 36);
-    engine::SceneObject& close = element(root, "Close", {200, 80}, {-130, -70}, {1.0f, 1.0f});
+    label(ui::RectTransform::addElement(root, "Title", {900, 120}, {0, 120}), "广告", 72);
+    countdown_ =
+        &label(ui::RectTransform::addElement(root, "Countdown", {900, 80}, {0, -40}), "", 36);
+    engine::SceneObject& close =
+        ui::RectTransform::addElement(root, "Close", {200, 80}, {-130, -70}, {1.0f, 1.0f});
     close.addComponent<ui::Image>().setColor({0.35f, 0.35f, 0.4f, 1.0f});
     close.addComponent<ui::Button>().addListener([this] { AdPage::close(); });
-    closeLabel_ = &label(element(close, "Label", {200, 80}, {0, 0}), "跳过", 32);
+    closeLabel_ =
+        &label(ui::RectTransform::addElement(close, "Label", {200, 80}, {0, 0}), "跳过", 32);
     showRemaining();
 }
 

@@ -28,6 +28,17 @@ Rect scaledAbout(const Rect& r, engine::Vec2 center, engine::Vec2 scale) {
 
 }  // namespace
 
+engine::SceneObject& RectTransform::addElement(engine::SceneObject& parent, const char* name,
+                                               engine::Vec2 size, engine::Vec2 offset,
+                                               engine::Vec2 anchor) {
+    engine::SceneObject& o = parent.engine().createObject(name, &parent);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.setAnchors(anchor, anchor);
+    rect.setSize(size);
+    rect.setOffset(offset);
+    return o;
+}
+
 Canvas* RectTransform::canvas() const {
     for (const engine::SceneObject* o = &object(); o; o = o->parent())
         if (auto* c = o->getComponent<Canvas>()) return c;

@@ -16,6 +16,12 @@ class Canvas;
 /// rectangle that pointers hit).
 class RectTransform : public engine::Component {
 public:
+    /// A new child of `parent` laid out `size` large, `offset` from the point `anchor` of the
+    /// parent's rectangle: how code builds its own pages' elements.
+    static engine::SceneObject& addElement(engine::SceneObject& parent, const char* name,
+                                           engine::Vec2 size, engine::Vec2 offset,
+                                           engine::Vec2 anchor = {0.5f, 0.5f});
+
     /// The layout rectangle in screen pixels (bottom-left origin), before any Transform scale.
     /// The object of a canvas covers the screen; with no canvas above, the screen is the parent
     /// and a reference unit is a pixel.
