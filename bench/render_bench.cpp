@@ -1,9 +1,9 @@
 // Drawing the level scene with the game's own content at 1280 x 720 in an offscreen OpenGL
-// context: a frame of the largest level as the window build draws it (the sun's shadow map,
-// sky, every shown mesh with its materials, sprites, and a heads-up display of 40 quads), beside
-// a bare OpenGL loop drawing the same meshes from the same vertex arrays with the same shading
-// (the same shaders: textures, fog, sky, shadows) in the fewest calls and no walk over the
-// engine, so the ratio shows what the renderer adds; and the world alone, without the display,
+// context: a frame of the largest level as the window build draws it (sky, every shown mesh
+// with its materials, the models and their flat shadows, sprites, and a heads-up display of 40
+// quads), beside a bare OpenGL loop drawing the same meshes from the same vertex arrays with
+// the same shading (the same shaders: textures, fog, sky, the cars' shadows) in the fewest calls
+// and no walk over the engine, so the ratio shows what the renderer adds; and the world alone, without the display,
 // for the ratio over the same meshes.
 //
 // Target: a frame <= 16.7 ms (60 fps) under Mesa llvmpipe on 2 cores. Run with
@@ -23,6 +23,7 @@
 #include "AutopilotAtTheWheel.h"
 #include "FrameReport.h"
 #include "GameSetUp.h"
+#include "PhysicsGround.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/menu/MenuLoading.h"
@@ -35,11 +36,13 @@
 #include "render/GlProgram.h"
 #include "render/GlRenderer.h"
 #include "render/GlShaders.h"
-#include "render/GlShadowMap.h"
+#include "render/GlModels.h"
+#include "render/GlShadows.h"
 #include "render/GlTextures.h"
 #include "render/GlWindow.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/ModelRenderer.h"
 #include "ui/UiQuad.h"
 
 namespace {
@@ -60,6 +63,7 @@ struct DrawnLevel {
         : window({"render bench", kWidth, kHeight, true}), engine(settings()), renderer(engine) {
         engine.log().setEchoToStderr(false);
         app::installEverything(engine, values);
+        renderer.setGroundProbe(app::PhysicsGround(engine));
         engine.setScreenSize(kWidth, kHeight);
         game::lvlSelection::lvnum = kLevel;
         game::lvlSelection::carNum = 1;
@@ -135,7 +139,6 @@ BENCHMARK(BM_DrawLevelWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
 struct BareDraw {
     unsigned int vertexArray;
     int indexCount;
-    bool casts;
     glm::mat4 model;
     glm::mat3 normals;
     engine::Color color;
@@ -160,20 +163,12 @@ struct BareLit {
         const engine::Color fog = look.fog();
         glUniform3f(program.uniform("uFogColor"), fog.r, fog.g, fog.b);
         glUniform1i(program.uniform("uTexture"), 0);
-        glUniform1i(program.uniform("uShadow"), 2);
     }
-    void frame(const glm::mat4& viewProjection, const render::GlShadowMap& shadows,
-               float fogEnd) const {
+    void frame(const glm::mat4& viewProjection, float fogEnd) const {
         program.use();
         glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(program.uniform("uLightMatrix"), 1, GL_FALSE,
-                           glm::value_ptr(shadows.current().lightMatrix));
         glUniform2f(program.uniform("uFog"), fogEnd * 0.25f, fogEnd);
-        constexpr float kFade = render::GlRenderer::kShadowDistance * 0.2f;
-        glUniform2f(program.uniform("uShadowFade"), render::GlRenderer::kShadowDistance - kFade,
-                    1.0f / kFade);
-        glUniform1f(program.uniform("uNormalBias"), shadows.current().texelSize * 1.5f);
     }
     render::GlProgram program;
     int model;
@@ -209,6 +204,31 @@ struct BareSky {
     int inverse;
 };
 
+/// One mesh of a model's shadow in the bare loop, placed once before timing.
+struct BareShadow {
+    render::GlShadows::Cast cast;
+    glm::mat4 model;
+    unsigned int vertexArray;
+    int indexCount;
+};
+
+std::vector<BareShadow> shadowsOf(DrawnLevel& level, const render::Cameras::View& view,
+                                  const render::Environment::Look& look,
+                                  const render::GlShadows& probing) {
+    const engine::Vec3 eye(glm::inverse(view.view)[3]);
+    std::vector<BareShadow> shadows;
+    for (render::ModelRenderer* r : level.engine.service<render::Drawables>().models()) {
+        if (!r->model()) continue;
+        const glm::mat4 model = r->transform().localToWorld();
+        const engine::Vec3 origin(model[3]);
+        const auto cast = probing.castOf(origin, glm::length(origin - eye), look);
+        if (!cast) continue;
+        for (const render::GlMesh& mesh : level.renderer.models().get(r->model()))
+            shadows.push_back({*cast, model, mesh.vertexArray, mesh.indexCount});
+    }
+    return shadows;
+}
+
 void BM_BareOpenGl(benchmark::State& state) {
     DrawnLevel level;
     // Builds every mesh and texture the level shows, and leaves the sky's pattern bound on its
@@ -218,10 +238,9 @@ void BM_BareOpenGl(benchmark::State& state) {
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
         const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
         const glm::mat4 model = r->transform().localToWorld();
-        const bool casts = r->mesh().kind != render::MeshKind::Plane;
         for (const auto& material : r->drawnMaterials())
             if (material && mesh.indexCount > 0)
-                draws.push_back({mesh.vertexArray, mesh.indexCount, casts, model,
+                draws.push_back({mesh.vertexArray, mesh.indexCount, model,
                                  glm::transpose(glm::inverse(glm::mat3(model))),
                                  material->color(),
                                  level.renderer.textures().get(material->texture()).id});
@@ -234,11 +253,9 @@ void BM_BareOpenGl(benchmark::State& state) {
                                                        : render::Environment::Look{};
     const BareLit lit(look);
     const BareSky sky(look);
-    render::GlShadowMap shadows(render::GlRenderer::kShadowMapSize,
-                                render::GlRenderer::kShadowDistance);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadows.depthTexture());
-    glActiveTexture(GL_TEXTURE0);
+    render::GlShadows shadows;
+    shadows.setProbe(app::PhysicsGround(level.engine));
+    const std::vector<BareShadow> shadowDraws = shadowsOf(level, *view, look, shadows);
     unsigned int sampler = 0;
     glGenSamplers(1, &sampler);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -253,16 +270,12 @@ void BM_BareOpenGl(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
-        shadows.begin(view->view, view->projection, look.sunDirection());
-        for (const BareDraw& d : draws)
-            if (d.casts) shadows.cast(d.model, d.vertexArray, d.indexCount);
-        shadows.end();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
-        lit.frame(viewProjection, shadows, fogEnd);
+        lit.frame(viewProjection, fogEnd);
         for (const BareDraw& d : draws) {
             glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(d.model));
             glUniformMatrix3fv(lit.normals, 1, GL_FALSE, glm::value_ptr(d.normals));
@@ -271,6 +284,10 @@ void BM_BareOpenGl(benchmark::State& state) {
             glBindVertexArray(d.vertexArray);
             glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
         }
+        shadows.begin(viewProjection, fogEnd * 0.25f, fogEnd);
+        for (const BareShadow& d : shadowDraws)
+            shadows.draw(d.cast, d.model, d.vertexArray, d.indexCount);
+        shadows.end();
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky.program.use();
