@@ -406,6 +406,9 @@ void GlRenderer::drawMeshes(const Frame& frame) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
+    // Whatever drew last (the particles, the UI) may have left blending on: opaque materials
+    // draw without it, whatever their texture's alpha.
+    glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindSampler(0, repeatSampler_);
     useLit(frame, shiny_);
@@ -472,7 +475,10 @@ void GlRenderer::drawWith(const Material& material, bool translucent, int indexC
 void GlRenderer::drawMesh(MeshRenderer& renderer, MeshState& state) {
     const MeshRenderer::Materials& materials = renderer.drawnMaterials();
     if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; })) return;
+    const std::size_t known = meshes_->size();
     const GlMesh& mesh = meshes_->get(renderer.mesh());
+    // A shape seen for the first time was uploaded, which leaves no vertex array bound.
+    if (meshes_->size() != known) state.vertexArray = 0;
     if (mesh.indexCount == 0) return;
 
     const glm::mat4 model = renderer.transform().localToWorld();
@@ -492,7 +498,9 @@ void GlRenderer::drawModels(MeshState& state) {
 void GlRenderer::drawModel(const ModelRenderer& renderer, MeshState& state) {
     const std::shared_ptr<Model>& model = renderer.model();
     if (!model) return;
+    const std::size_t known = models_->size();
     const std::vector<GlMesh>& meshes = models_->get(model);
+    if (models_->size() != known) state.vertexArray = 0;
 
     const glm::mat4 transform = renderer.transform().localToWorld();
     const glm::mat3 linear(transform);

@@ -383,6 +383,20 @@ TEST_F(GlRenderer, KeepsOneMeshPerShapeAndTexturesWhileTheirPictureLives) {
     EXPECT_EQ(renderer_.textures().size(), 0u) << "the picture is gone";
 }
 
+// Uploading a shape seen for the first time out of view must not keep the next object of an
+// already bound shape from drawing, in the very frame of the upload (a screenshot's only one).
+TEST_F(GlRenderer, AShapeFirstSeenOutOfViewLeavesTheNextObjectDrawn) {
+    lookFrom({0, 0, -6}, {0, 0, 0});
+    mesh("Left", box({1, 1, 1}), {material({1, 0, 0, 1})}, {-1.5f, 0, 0});
+    MeshShape ball;
+    ball.kind = MeshKind::Sphere;
+    mesh("Behind", ball, {material({1, 1, 1, 1})}, {0, 0, -20});
+    mesh("Right", box({1, 1, 1}), {material({0, 1, 0, 1})}, {1.5f, 0, 0});
+    const auto right = onScreen({1.5f, 0, 0});
+    const auto seen = rgb(drawn(), right[0], right[1]);
+    EXPECT_GT(seen[1], seen[0] + 100) << "the green box, not the sky behind it";
+}
+
 TEST_F(GlRenderer, ModelsDrawEachPrimitiveWithItsMaterialWhileShown) {
     lookFrom({0, 2, -6}, {0, 0, 0});
     const Image empty = drawn();
