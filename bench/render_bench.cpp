@@ -1,9 +1,10 @@
 // Drawing the level scene with the game's own content at 1280 x 720 in an offscreen OpenGL
-// context: a frame of the largest level as the window build draws it (sky, every shown mesh
-// with its materials, the models and their flat shadows, sprites, and a heads-up display of 40
-// quads), beside a bare OpenGL loop drawing the same meshes from the same vertex arrays with
-// the same shading (the same shaders: textures, fog, sky, the cars' shadows) in the fewest calls
-// and no walk over the engine, so the ratio shows what the renderer adds; and the world alone, without the display,
+// context: a frame of a level as the window build draws it (sky, every shown mesh with its
+// materials, the models and their flat shadows, sprites, and a heads-up display of 40 quads),
+// on level 12 and on the level with the most drawn objects (180); beside a bare OpenGL loop
+// drawing level 12's meshes from the same vertex arrays with the same shading (the same
+// shaders: textures, fog, sky, the cars' shadows) in the fewest calls and no walk over the
+// engine, so the ratio shows what the renderer adds; and the world alone, without the display,
 // for the ratio over the same meshes.
 //
 // Target: a frame <= 16.7 ms (60 fps) under Mesa llvmpipe on 2 cores. Run with
@@ -50,7 +51,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+/// The level the bare loop is compared on; the renderer's frames are also timed on the level
+/// with the most drawn objects.
 constexpr int kLevel = 12;
+constexpr int kBusiestLevel = 180;
 /// Into the level past its intro, the car driving.
 constexpr int kFramesBeforeDrawing = 600;
 constexpr int kHudQuads = 40;
@@ -59,13 +63,13 @@ using Clock = std::chrono::steady_clock;
 
 /// The level scene driven by the autopilot, and a hidden window to draw it in.
 struct DrawnLevel {
-    DrawnLevel()
+    explicit DrawnLevel(int levelNumber)
         : window({"render bench", kWidth, kHeight, true}), engine(settings()), renderer(engine) {
         engine.log().setEchoToStderr(false);
         app::installEverything(engine, values);
         renderer.setGroundProbe(app::PhysicsGround(engine));
         engine.setScreenSize(kWidth, kHeight);
-        game::lvlSelection::lvnum = kLevel;
+        game::lvlSelection::lvnum = levelNumber;
         game::lvlSelection::carNum = 1;
         engine.startScene(game::MenuLoading::IngameScene);
         const app::AutopilotAtTheWheel driver(engine);
@@ -99,7 +103,8 @@ void report(benchmark::State& state, std::vector<double>& frames, std::size_t dr
 }
 
 void BM_DrawLevelFrame(benchmark::State& state) {
-    DrawnLevel level;
+    const int levelNumber = static_cast<int>(state.range(0));
+    DrawnLevel level(levelNumber);
     const std::vector<ui::UiQuad> quads = hud();
     std::vector<double> frames;
     for (auto _ : state) {
@@ -115,14 +120,19 @@ void BM_DrawLevelFrame(benchmark::State& state) {
             std::count_if(r->drawnMaterials().begin(), r->drawnMaterials().end(),
                           [](const auto& m) { return m != nullptr; }));
     report(state, frames, draws);
-    state.SetLabel("level " + std::to_string(kLevel));
+    state.SetLabel("level " + std::to_string(levelNumber));
 }
-BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DrawLevelFrame)
+    ->Arg(kLevel)
+    ->Arg(kBusiestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 /// The world alone (no heads-up display): the renderer's side of the comparison with the bare
 /// loop below, which draws those same meshes.
 void BM_DrawLevelWorld(benchmark::State& state) {
-    DrawnLevel level;
+    const int levelNumber = static_cast<int>(state.range(0));
+    DrawnLevel level(levelNumber);
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -131,9 +141,13 @@ void BM_DrawLevelWorld(benchmark::State& state) {
         frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     report(state, frames, level.engine.service<render::Drawables>().meshes().size());
-    state.SetLabel("level " + std::to_string(kLevel));
+    state.SetLabel("level " + std::to_string(levelNumber));
 }
-BENCHMARK(BM_DrawLevelWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DrawLevelWorld)
+    ->Arg(kLevel)
+    ->Arg(kBusiestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 /// One draw of the bare loop, gathered once before timing.
 struct BareDraw {
@@ -230,7 +244,7 @@ std::vector<BareShadow> shadowsOf(DrawnLevel& level, const render::Cameras::View
 }
 
 void BM_BareOpenGl(benchmark::State& state) {
-    DrawnLevel level;
+    DrawnLevel level(kLevel);
     // Builds every mesh and texture the level shows, and leaves the sky's pattern bound on its
     // unit, which the bare loop shares.
     level.renderer.draw(kWidth, kHeight);
