@@ -49,8 +49,9 @@ glm::mat4 GlShadows::flattening(const Ground& ground, Vec3 toSun, float lift) {
 }
 
 Vec3 GlShadows::shadeOf(const Environment::Look& look, Vec3 normal, float strength) {
-    const float sun = look.diffuse * std::max(glm::dot(glm::normalize(normal), look.sunDirection()), 0.0f);
-    const Vec3 lit = Vec3{look.ambient} + Vec3{look.sunColor.r, look.sunColor.g, look.sunColor.b} * sun;
+    const float facing = std::max(glm::dot(glm::normalize(normal), look.sunDirection()), 0.0f);
+    const Vec3 sunColor{look.sunColor.r, look.sunColor.g, look.sunColor.b};
+    const Vec3 lit = Vec3{look.ambient} + sunColor * (look.diffuse * facing);
     Vec3 left{1.0f};
     for (int i = 0; i < 3; ++i)
         if (lit[i] > 0.0f) left[i] = std::clamp(look.ambient / lit[i], 0.0f, 1.0f);

@@ -194,14 +194,13 @@ TEST_F(GlRenderer, AModelsShadowFallsWhereTheSunSaysOnTheGroundBelowIt) {
         Vec3 lit;
         float share;  // of the sun's light taken away under the shadow
     };
-    const float fading = 1.0f - 6.0f / render::GlShadows::kFadeHeight;
+    constexpr float kFade = render::GlShadows::kFadeHeight;
     const Case cases[] = {
-        {"sun in the west", {-1, 1, 0}, 3, east, west, 1.0f - 3.0f / render::GlShadows::kFadeHeight},
-        {"sun in the east", {1, 1, 0}, 3, west, east, 1.0f - 3.0f / render::GlShadows::kFadeHeight},
-        {"sun overhead", {0, 1, 0}, 3, below, east, 1.0f - 3.0f / render::GlShadows::kFadeHeight},
-        {"higher, fainter", {0, 1, 0}, 6, below, east, fading},
-        {"out of reach of the ground", {0, 1, 0}, render::GlShadows::kFadeHeight + 1, below, east,
-         0.0f},
+        {"sun in the west", {-1, 1, 0}, 3, east, west, 1.0f - 3.0f / kFade},
+        {"sun in the east", {1, 1, 0}, 3, west, east, 1.0f - 3.0f / kFade},
+        {"sun overhead", {0, 1, 0}, 3, below, east, 1.0f - 3.0f / kFade},
+        {"higher, fainter", {0, 1, 0}, 6, below, east, 1.0f - 6.0f / kFade},
+        {"too high to cast", {0, 1, 0}, kFade + 1, below, east, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
