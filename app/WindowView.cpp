@@ -1,12 +1,15 @@
 #include "WindowView.h"
 
+#include "PhysicsGround.h"
 #include "engine/Engine.h"
 #include "render/Screenshot.h"
 
 namespace app {
 
 WindowView::WindowView(engine::Engine& engine, const render::GlWindow::Options& options)
-    : engine_(engine), window_(options), renderer_(engine) {}
+    : engine_(engine), window_(options), renderer_(engine) {
+    renderer_.setGroundProbe(PhysicsGround(engine));
+}
 
 void WindowView::fitScreen() {
     const render::GlWindow::Size size = window_.drawableSize();

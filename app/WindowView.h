@@ -15,7 +15,7 @@ class Engine;
 namespace app {
 
 /// What the player sees of an engine: a window with the world drawn from the drawing camera,
-/// and the UI over it.
+/// the cars' shadows on the physics world's ground, and the UI over it.
 class WindowView {
 public:
     /// Throws std::runtime_error when there is no window, no OpenGL 3.3 or no font.

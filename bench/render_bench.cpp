@@ -1,8 +1,9 @@
 // Drawing the level scene with the game's own content at 1280 x 720 in an offscreen OpenGL
-// context: a frame of the largest level as the window build draws it (the sun's shadow map,
-// sky, every shown mesh with its materials, sprites, and a heads-up display of 40 quads), beside
-// a bare OpenGL loop drawing the same meshes from the same vertex arrays with the same shading
-// (the same shaders: textures, fog, sky, shadows) in the fewest calls and no walk over the
+// context: a frame of a level as the window build draws it (sky, every shown mesh with its
+// materials, the models and their flat shadows, sprites, and a heads-up display of 40 quads),
+// on level 12 and on the level with the most drawn objects (180); beside a bare OpenGL loop
+// drawing level 12's meshes from the same vertex arrays with the same shading (the same
+// shaders: textures, fog, sky, the cars' shadows) in the fewest calls and no walk over the
 // engine, so the ratio shows what the renderer adds; and the world alone, without the display,
 // for the ratio over the same meshes.
 //
@@ -23,6 +24,7 @@
 #include "AutopilotAtTheWheel.h"
 #include "FrameReport.h"
 #include "GameSetUp.h"
+#include "PhysicsGround.h"
 #include "engine/Engine.h"
 #include "engine/StateValues.h"
 #include "game/menu/MenuLoading.h"
@@ -35,11 +37,13 @@
 #include "render/GlProgram.h"
 #include "render/GlRenderer.h"
 #include "render/GlShaders.h"
-#include "render/GlShadowMap.h"
+#include "render/GlModels.h"
+#include "render/GlShadows.h"
 #include "render/GlTextures.h"
 #include "render/GlWindow.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/ModelRenderer.h"
 #include "ui/UiQuad.h"
 
 namespace {
@@ -47,7 +51,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+/// The level the bare loop is compared on; the renderer's frames are also timed on the level
+/// with the most drawn objects.
 constexpr int kLevel = 12;
+constexpr int kBusiestLevel = 180;
 /// Into the level past its intro, the car driving.
 constexpr int kFramesBeforeDrawing = 600;
 constexpr int kHudQuads = 40;
@@ -56,12 +63,13 @@ using Clock = std::chrono::steady_clock;
 
 /// The level scene driven by the autopilot, and a hidden window to draw it in.
 struct DrawnLevel {
-    DrawnLevel()
+    explicit DrawnLevel(int levelNumber)
         : window({"render bench", kWidth, kHeight, true}), engine(settings()), renderer(engine) {
         engine.log().setEchoToStderr(false);
         app::installEverything(engine, values);
+        renderer.setGroundProbe(app::PhysicsGround(engine));
         engine.setScreenSize(kWidth, kHeight);
-        game::lvlSelection::lvnum = kLevel;
+        game::lvlSelection::lvnum = levelNumber;
         game::lvlSelection::carNum = 1;
         engine.startScene(game::MenuLoading::IngameScene);
         const app::AutopilotAtTheWheel driver(engine);
@@ -95,7 +103,8 @@ void report(benchmark::State& state, std::vector<double>& frames, std::size_t dr
 }
 
 void BM_DrawLevelFrame(benchmark::State& state) {
-    DrawnLevel level;
+    const int levelNumber = static_cast<int>(state.range(0));
+    DrawnLevel level(levelNumber);
     const std::vector<ui::UiQuad> quads = hud();
     std::vector<double> frames;
     for (auto _ : state) {
@@ -111,14 +120,19 @@ void BM_DrawLevelFrame(benchmark::State& state) {
             std::count_if(r->drawnMaterials().begin(), r->drawnMaterials().end(),
                           [](const auto& m) { return m != nullptr; }));
     report(state, frames, draws);
-    state.SetLabel("level " + std::to_string(kLevel));
+    state.SetLabel("level " + std::to_string(levelNumber));
 }
-BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DrawLevelFrame)
+    ->Arg(kLevel)
+    ->Arg(kBusiestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 /// The world alone (no heads-up display): the renderer's side of the comparison with the bare
 /// loop below, which draws those same meshes.
 void BM_DrawLevelWorld(benchmark::State& state) {
-    DrawnLevel level;
+    const int levelNumber = static_cast<int>(state.range(0));
+    DrawnLevel level(levelNumber);
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -127,15 +141,18 @@ void BM_DrawLevelWorld(benchmark::State& state) {
         frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     report(state, frames, level.engine.service<render::Drawables>().meshes().size());
-    state.SetLabel("level " + std::to_string(kLevel));
+    state.SetLabel("level " + std::to_string(levelNumber));
 }
-BENCHMARK(BM_DrawLevelWorld)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DrawLevelWorld)
+    ->Arg(kLevel)
+    ->Arg(kBusiestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 /// One draw of the bare loop, gathered once before timing.
 struct BareDraw {
     unsigned int vertexArray;
     int indexCount;
-    bool casts;
     glm::mat4 model;
     glm::mat3 normals;
     engine::Color color;
@@ -160,20 +177,12 @@ struct BareLit {
         const engine::Color fog = look.fog();
         glUniform3f(program.uniform("uFogColor"), fog.r, fog.g, fog.b);
         glUniform1i(program.uniform("uTexture"), 0);
-        glUniform1i(program.uniform("uShadow"), 2);
     }
-    void frame(const glm::mat4& viewProjection, const render::GlShadowMap& shadows,
-               float fogEnd) const {
+    void frame(const glm::mat4& viewProjection, float fogEnd) const {
         program.use();
         glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(program.uniform("uLightMatrix"), 1, GL_FALSE,
-                           glm::value_ptr(shadows.current().lightMatrix));
         glUniform2f(program.uniform("uFog"), fogEnd * 0.25f, fogEnd);
-        constexpr float kFade = render::GlRenderer::kShadowDistance * 0.2f;
-        glUniform2f(program.uniform("uShadowFade"), render::GlRenderer::kShadowDistance - kFade,
-                    1.0f / kFade);
-        glUniform1f(program.uniform("uNormalBias"), shadows.current().texelSize * 1.5f);
     }
     render::GlProgram program;
     int model;
@@ -209,8 +218,33 @@ struct BareSky {
     int inverse;
 };
 
+/// One mesh of a model's shadow in the bare loop, placed once before timing.
+struct BareShadow {
+    render::GlShadows::Cast cast;
+    glm::mat4 model;
+    unsigned int vertexArray;
+    int indexCount;
+};
+
+std::vector<BareShadow> shadowsOf(DrawnLevel& level, const render::Cameras::View& view,
+                                  const render::Environment::Look& look,
+                                  const render::GlShadows& probing) {
+    const engine::Vec3 eye(glm::inverse(view.view)[3]);
+    std::vector<BareShadow> shadows;
+    for (render::ModelRenderer* r : level.engine.service<render::Drawables>().models()) {
+        if (!r->model()) continue;
+        const glm::mat4 model = r->transform().localToWorld();
+        const engine::Vec3 origin(model[3]);
+        const auto cast = probing.castOf(origin, glm::length(origin - eye), look);
+        if (!cast) continue;
+        for (const render::GlMesh& mesh : level.renderer.models().get(r->model()))
+            shadows.push_back({*cast, model, mesh.vertexArray, mesh.indexCount});
+    }
+    return shadows;
+}
+
 void BM_BareOpenGl(benchmark::State& state) {
-    DrawnLevel level;
+    DrawnLevel level(kLevel);
     // Builds every mesh and texture the level shows, and leaves the sky's pattern bound on its
     // unit, which the bare loop shares.
     level.renderer.draw(kWidth, kHeight);
@@ -218,10 +252,9 @@ void BM_BareOpenGl(benchmark::State& state) {
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
         const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
         const glm::mat4 model = r->transform().localToWorld();
-        const bool casts = r->mesh().kind != render::MeshKind::Plane;
         for (const auto& material : r->drawnMaterials())
             if (material && mesh.indexCount > 0)
-                draws.push_back({mesh.vertexArray, mesh.indexCount, casts, model,
+                draws.push_back({mesh.vertexArray, mesh.indexCount, model,
                                  glm::transpose(glm::inverse(glm::mat3(model))),
                                  material->color(),
                                  level.renderer.textures().get(material->texture()).id});
@@ -234,11 +267,9 @@ void BM_BareOpenGl(benchmark::State& state) {
                                                        : render::Environment::Look{};
     const BareLit lit(look);
     const BareSky sky(look);
-    render::GlShadowMap shadows(render::GlRenderer::kShadowMapSize,
-                                render::GlRenderer::kShadowDistance);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadows.depthTexture());
-    glActiveTexture(GL_TEXTURE0);
+    render::GlShadows shadows;
+    shadows.setProbe(app::PhysicsGround(level.engine));
+    const std::vector<BareShadow> shadowDraws = shadowsOf(level, *view, look, shadows);
     unsigned int sampler = 0;
     glGenSamplers(1, &sampler);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -253,16 +284,12 @@ void BM_BareOpenGl(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
-        shadows.begin(view->view, view->projection, look.sunDirection());
-        for (const BareDraw& d : draws)
-            if (d.casts) shadows.cast(d.model, d.vertexArray, d.indexCount);
-        shadows.end();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
-        lit.frame(viewProjection, shadows, fogEnd);
+        lit.frame(viewProjection, fogEnd);
         for (const BareDraw& d : draws) {
             glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(d.model));
             glUniformMatrix3fv(lit.normals, 1, GL_FALSE, glm::value_ptr(d.normals));
@@ -271,6 +298,10 @@ void BM_BareOpenGl(benchmark::State& state) {
             glBindVertexArray(d.vertexArray);
             glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
         }
+        shadows.begin(viewProjection, fogEnd * 0.25f, fogEnd);
+        for (const BareShadow& d : shadowDraws)
+            shadows.draw(d.cast, d.model, d.vertexArray, d.indexCount);
+        shadows.end();
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky.program.use();

@@ -21,7 +21,7 @@
 #include "render/GlParticles.h"
 #include "render/GlProgram.h"
 #include "render/GlShaders.h"
-#include "render/GlShadowMap.h"
+#include "render/GlShadows.h"
 #include "render/GlTextures.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
@@ -52,15 +52,8 @@ constexpr Environment::Look kDefaultLook{};
 /// and clear up to kFogStartShare of that distance.
 constexpr float kFogStartShare = 0.25f;
 
-/// Shadows fade out over the last kShadowFadeShare of kShadowDistance, so the edge of the map
-/// does not show; receivers are pushed off their surface by kNormalBiasTexels texels against
-/// shadowing themselves.
-constexpr float kShadowFadeShare = 0.2f;
-constexpr float kNormalBiasTexels = 1.5f;
-
-/// Texture units beside the material's (0): the sky's pattern and the shadow map.
+/// The texture unit of the sky's pattern, beside the material's (0).
 constexpr int kSkyUnit = 1;
-constexpr int kShadowUnit = 2;
 constexpr int kSkyTextureSize = 256;
 
 constexpr std::string_view kFlatVertex = R"(#version 330 core
@@ -275,13 +268,10 @@ GlRenderer::Lit GlRenderer::makeLit(bool shiny) {
                         p.uniform("uColor"),       p.uniform("uFog"),
                         p.uniform("uToSun"),       p.uniform("uSunColor"),
                         p.uniform("uAmbient"),     p.uniform("uDiffuse"),
-                        p.uniform("uFogColor"),    p.uniform("uLightMatrix"),
-                        p.uniform("uShadowFade"),  p.uniform("uNormalBias"),
-                        p.uniform("uEye"),         p.uniform("uSpecular"),
-                        p.uniform("uShininess")};
+                        p.uniform("uFogColor"),    p.uniform("uEye"),
+                        p.uniform("uSpecular"),    p.uniform("uShininess")};
     p.use();
     glUniform1i(p.uniform("uTexture"), 0);
-    glUniform1i(p.uniform("uShadow"), kShadowUnit);
     return {std::move(program), u};
 }
 
@@ -300,7 +290,8 @@ void GlRenderer::setConstantUniforms() {
 }
 
 void GlRenderer::makeWorld() {
-    shadowMap_ = std::make_unique<GlShadowMap>(kShadowMapSize, kShadowDistance);
+    shadows_ = std::make_unique<GlShadows>();
+    shadows_->setProbe(probe_);
     matt_ = makeLit(false);
     shiny_ = makeLit(true);
     flat_ = std::make_unique<GlProgram>(kFlatVertex, kFlatFragment);
@@ -310,10 +301,11 @@ void GlRenderer::makeWorld() {
                      flat_->uniform("uUvMin"), flat_->uniform("uUvMax"),
                      flat_->uniform("uColor"), flat_->uniform("uFog")};
     glUniform1i(flat_->uniform("uTexture"), 0);
-    // The sky's pattern and the shadow map stay bound on their units for the renderer's life.
-    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
-    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::setGroundProbe(GroundProbe probe) {
+    probe_ = std::move(probe);
+    if (shadows_) shadows_->setProbe(probe_);
 }
 
 void GlRenderer::draw(int width, int height) {
@@ -323,23 +315,16 @@ void GlRenderer::draw(int width, int height) {
     const Environment* environment = engine_.service<Environments>().current();
     const Environment::Look& look = environment ? environment->look() : kDefaultLook;
     const std::optional<Cameras::View> view = engine_.service<Cameras>().view(width, height);
-    if (view && !shadowMap_) makeWorld();
+    if (view && !shadows_) makeWorld();
     useLook(look);
     glActiveTexture(GL_TEXTURE0);
 
-    if (view) {
-        // The shown meshes and models, once: the shadow pass and the picture both draw them.
-        engine_.service<Drawables>().collect(meshList_);
-        engine_.service<Drawables>().collect(modelList_);
-        // The shadow map first: a clear followed by a switch of framebuffer would be carried
-        // out in full by a tiling rasteriser, and the picture's tiles reloaded from memory
-        // after it.
-        castShadows(view->view, view->projection, look.sunDirection());
-    }
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
     glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!view) {
         // No camera: the sky as a level camera would see it, horizon across the middle.
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -349,7 +334,10 @@ void GlRenderer::draw(int width, int height) {
     const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
     const Vec3 eye = glm::vec3(glm::inverse(view->view)[3]);
     const Frame frame{view->projection * view->view, fogEnd * kFogStartShare, fogEnd, eye};
+    engine_.service<Drawables>().collect(meshList_);
+    engine_.service<Drawables>().collect(modelList_);
     drawMeshes(frame);
+    drawShadows(frame, look);
     drawSky(view->view, view->projection);
     drawSprites(frame);
     particles_->draw(view->view, frame.viewProjection, frame.fogStart, frame.fogEnd);
@@ -377,7 +365,7 @@ void GlRenderer::useLook(const Environment::Look& look) {
                 0.6f);
     setRgb(skyUniforms_.cloudColor, look.cloudColor);
     glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
-    if (!shadowMap_) return;
+    if (!shadows_) return;
     for (const Lit* lit : {&matt_, &shiny_}) {
         const LitUniforms& u = lit->uniforms;
         lit->program->use();
@@ -402,51 +390,11 @@ void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
     glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }
 
-void GlRenderer::castShadows(const glm::mat4& view, const glm::mat4& projection, Vec3 toSun) {
-    shadowMap_->begin(view, projection, toSun);
-    const Frustum light(shadowMap_->current().clip);
-    castMeshes(light);
-    castModels(light);
-    shadowMap_->end();
-}
-
-void GlRenderer::castMeshes(const Frustum& light) {
-    for (MeshRenderer* renderer : meshList_) {
-        // A flat plane (water, the ground) could only shade what lies below it, and would fill
-        // the whole map: it does not cast.
-        if (renderer->mesh().kind == MeshKind::Plane) continue;
-        const MeshRenderer::Materials& materials = renderer->drawnMaterials();
-        if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; }))
-            continue;
-        const GlMesh& mesh = meshes_->get(renderer->mesh());
-        if (mesh.indexCount == 0) continue;
-        const glm::mat4 model = renderer->transform().localToWorld();
-        if (!light.touches(model, mesh.centre, mesh.radius)) continue;
-        shadowMap_->cast(model, mesh.vertexArray, mesh.indexCount);
-    }
-}
-
-void GlRenderer::castModels(const Frustum& light) {
-    for (const ModelRenderer* renderer : modelList_) {
-        const std::shared_ptr<Model>& model = renderer->model();
-        if (!model) continue;
-        const std::vector<GlMesh>& meshes = models_->get(model);
-        const glm::mat4 transform = renderer->transform().localToWorld();
-        for (const GlMesh& mesh : meshes)
-            if (light.touches(transform, mesh.centre, mesh.radius))
-                shadowMap_->cast(transform, mesh.vertexArray, mesh.indexCount);
-    }
-}
-
 void GlRenderer::useLit(const Frame& frame, const Lit& lit) {
     const LitUniforms& u = lit.uniforms;
     lit.program->use();
     setMatrix(u.viewProjection, frame.viewProjection);
     glUniform2f(u.fog, frame.fogStart, frame.fogEnd);
-    setMatrix(u.lightMatrix, shadowMap_->current().lightMatrix);
-    const float fadeLength = kShadowDistance * kShadowFadeShare;
-    glUniform2f(u.shadowFade, kShadowDistance - fadeLength, 1.0f / fadeLength);
-    glUniform1f(u.normalBias, shadowMap_->current().texelSize * kNormalBiasTexels);
     setVec3(u.eye, frame.eye);
 }
 
@@ -458,6 +406,9 @@ void GlRenderer::drawMeshes(const Frame& frame) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
+    // Whatever drew last (the particles, the UI) may have left blending on: opaque materials
+    // draw without it, whatever their texture's alpha.
+    glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindSampler(0, repeatSampler_);
     useLit(frame, shiny_);
@@ -524,7 +475,10 @@ void GlRenderer::drawWith(const Material& material, bool translucent, int indexC
 void GlRenderer::drawMesh(MeshRenderer& renderer, MeshState& state) {
     const MeshRenderer::Materials& materials = renderer.drawnMaterials();
     if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m; })) return;
+    const std::size_t known = meshes_->size();
     const GlMesh& mesh = meshes_->get(renderer.mesh());
+    // A shape seen for the first time was uploaded, which leaves no vertex array bound.
+    if (meshes_->size() != known) state.vertexArray = 0;
     if (mesh.indexCount == 0) return;
 
     const glm::mat4 model = renderer.transform().localToWorld();
@@ -544,7 +498,9 @@ void GlRenderer::drawModels(MeshState& state) {
 void GlRenderer::drawModel(const ModelRenderer& renderer, MeshState& state) {
     const std::shared_ptr<Model>& model = renderer.model();
     if (!model) return;
+    const std::size_t known = models_->size();
     const std::vector<GlMesh>& meshes = models_->get(model);
+    if (models_->size() != known) state.vertexArray = 0;
 
     const glm::mat4 transform = renderer.transform().localToWorld();
     const glm::mat3 linear(transform);
@@ -558,6 +514,24 @@ void GlRenderer::drawModel(const ModelRenderer& renderer, MeshState& state) {
         drawWith(*primitive.material, primitive.alphaMode != AlphaMode::Opaque,
                  meshes[i].indexCount, transform, normals, state);
     }
+}
+
+void GlRenderer::drawShadows(const Frame& frame, const Environment::Look& look) {
+    bool begun = false;
+    for (const ModelRenderer* renderer : modelList_) {
+        const std::shared_ptr<Model>& model = renderer->model();
+        if (!model) continue;
+        const glm::mat4 transform = renderer->transform().localToWorld();
+        const Vec3 origin(transform[3]);
+        const std::optional<GlShadows::Cast> cast =
+            shadows_->castOf(origin, glm::length(origin - frame.eye), look);
+        if (!cast) continue;
+        if (!begun) shadows_->begin(frame.viewProjection, frame.fogStart, frame.fogEnd);
+        begun = true;
+        for (const GlMesh& mesh : models_->get(model))
+            shadows_->draw(*cast, transform, mesh.vertexArray, mesh.indexCount);
+    }
+    if (begun) shadows_->end();
 }
 
 void GlRenderer::useFlat(const Frame& frame) {

@@ -7,6 +7,7 @@
 
 #include "engine/Math.h"
 #include "render/Environment.h"
+#include "render/GroundProbe.h"
 
 namespace engine {
 class Engine;
@@ -23,7 +24,7 @@ class GlMeshes;
 class GlModels;
 class GlParticles;
 class GlProgram;
-class GlShadowMap;
+class GlShadows;
 class GlTextures;
 class Material;
 class MeshRenderer;
@@ -38,21 +39,16 @@ class SpriteRenderer;
 /// with the sun's disc and glow, clouds and stars, behind every shown MeshRenderer with each of
 /// its materials in order (colour x texture, the main texture offset wrapping) and every shown
 /// ModelRenderer's primitives with theirs, lit by the sun (ambient + diffuse x sun colour, the
-/// sun's part held back where a shadow falls, and a highlight on materials less than fully
-/// rough) and fading into the fog colour with distance; sprite renderers as glowing quads (added
-/// light); then the particles (GlParticles). Every shown mesh but a flat plane, and every shown
-/// model, casts a shadow from the sun within kShadowDistance of the camera. With no camera only
-/// the sky is drawn.
+/// sun's part held back in the models' shadows, and a highlight on materials less than fully
+/// rough) and fading into the fog colour with distance; every shown model's shadow on the ground
+/// the probe finds below it (GlShadows); sprite renderers as glowing quads (added light); then
+/// the particles (GlParticles). With no camera only the sky is drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
 /// GPU meshes are kept per distinct shape and per model, and textures per picture, the latter only while the
 /// picture lives. Drawing allocates nothing once the lists it reuses have grown.
 class GlRenderer {
 public:
-    /// How far from the camera shadows fall (world units) and the shadow map's texels a side.
-    static constexpr float kShadowDistance = 50.0f;
-    static constexpr int kShadowMapSize = 1024;
-
     explicit GlRenderer(engine::Engine& engine);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -66,6 +62,8 @@ public:
     GlMeshes& meshes() { return *meshes_; }
     GlModels& models() { return *models_; }
     GlTextures& textures() { return *textures_; }
+    /// Where shadows fall: models cast none without it.
+    void setGroundProbe(GroundProbe probe);
 
 private:
     /// What every draw of a frame shares.
@@ -101,9 +99,6 @@ private:
         int ambient;
         int diffuse;
         int fogColor;
-        int lightMatrix;
-        int shadowFade;
-        int normalBias;
         int eye;
         int specular;
         int shininess;
@@ -141,8 +136,8 @@ private:
     void makeSamplers();
     void makeSkyTexture();
     void setConstantUniforms();
-    /// What only a frame seen from a camera uses (the lit, flat and particle programs and the
-    /// shadow map), built for the first such frame: compiling it costs a software driver tens
+    /// What only a frame seen from a camera uses (the lit, flat, shadow and particle programs),
+    /// built for the first such frame: compiling it costs a software driver tens
     /// of milliseconds that the first screens of the game need not wait for.
     void makeWorld();
     static Lit makeLit(bool shiny);
@@ -150,10 +145,8 @@ private:
     /// Uploads the sky's and the light's uniforms: a handful of values, each frame.
     void useLook(const Environment::Look& look);
     void drawSky(const glm::mat4& view, const glm::mat4& projection);
-    /// The sun's shadow map for this view: every kind of drawable casts in its own function.
-    void castShadows(const glm::mat4& view, const glm::mat4& projection, engine::Vec3 toSun);
-    void castMeshes(const Frustum& light);
-    void castModels(const Frustum& light);
+    /// The shown models' shadows, over what the meshes and models drew.
+    void drawShadows(const Frame& frame, const Environment::Look& look);
     void useLit(const Frame& frame, const Lit& lit);
     void drawMeshes(const Frame& frame);
     void drawMesh(MeshRenderer& renderer, MeshState& state);
@@ -177,7 +170,8 @@ private:
     std::unique_ptr<GlMeshes> meshes_;
     std::unique_ptr<GlModels> models_;
     std::unique_ptr<GlTextures> textures_;
-    std::unique_ptr<GlShadowMap> shadowMap_;
+    std::unique_ptr<GlShadows> shadows_;
+    GroundProbe probe_;
     std::unique_ptr<GlProgram> sky_;
     Lit matt_;
     Lit shiny_;

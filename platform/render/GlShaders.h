@@ -86,9 +86,8 @@ void main() {
 
 // The sun's light is worked out per vertex: the world is mostly flat faces, where that is exact,
 // and a software rasteriser pays for every operation per pixel. Per pixel there is only the
-// shadow lookup (one comparing fetch, filtered over 2 x 2 texels) and, in the shiny kind, the
-// highlight. Fog follows the distance along the view (clip w), which interpolates exactly
-// across a triangle however large; so does the shadow map's place, the sun's view being flat.
+// texture and, in the shiny kind, the highlight. Fog follows the distance along the view (clip
+// w), which interpolates exactly across a triangle however large.
 // Both lit sources start without a #version line: the user puts one in front, and a define of
 // SHINY for the kind with highlights.
 inline constexpr std::string_view kLitVertex = R"(
@@ -98,19 +97,15 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-uniform mat4 uLightMatrix;
 uniform vec2 uUvOffset;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uDiffuse;
 uniform vec2 uFog;
-uniform vec2 uShadowFade;
-uniform float uNormalBias;
 uniform vec3 uEye;
 out vec3 vSun;
 out float vFog;
 out vec2 vUv;
-out vec4 vShadow;
 #ifdef SHINY
 out vec3 vNormal;
 out vec3 vToEye;
@@ -125,8 +120,6 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
     vFog = (gl_Position.w - uFog.x) / (uFog.y - uFog.x);
-    vShadow = vec4((uLightMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz,
-                   clamp((gl_Position.w - uShadowFade.x) * uShadowFade.y, 0.0, 1.0));
 #ifdef SHINY
     vNormal = n;
     vToEye = uEye - world.xyz;
@@ -138,7 +131,6 @@ inline constexpr std::string_view kLitFragment = R"(
 in vec3 vSun;
 in float vFog;
 in vec2 vUv;
-in vec4 vShadow;
 #ifdef SHINY
 in vec3 vNormal;
 in vec3 vToEye;
@@ -148,22 +140,44 @@ uniform vec3 uSpecular;
 uniform float uShininess;
 #endif
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadow;
 uniform vec4 uColor;
 uniform float uAmbient;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
-    float lit = max(texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0))), vShadow.w);
-    vec3 c = base.rgb * (uAmbient + vSun * lit);
+    vec3 c = base.rgb * (uAmbient + vSun);
 #ifdef SHINY
     vec3 n = normalize(vNormal);
     vec3 h = normalize(uToSun + normalize(vToEye));
     float facing = step(0.0, dot(n, uToSun));
-    c += uSpecular * uSunColor * (pow(max(dot(n, h), 0.0), uShininess) * facing * lit);
+    c += uSpecular * uSunColor * (pow(max(dot(n, h), 0.0), uShininess) * facing);
 #endif
     fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
+}
+)";
+
+// A caster's shadow: its own triangles flattened onto the ground below it along the sun's
+// direction (uModel carries that flattening), multiplying what is drawn there by the share of
+// light that is left without the sun. Fog brings that share back to 1, as it hides the ground.
+inline constexpr std::string_view kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec2 uFog;
+out float vFog;
+void main() {
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vFog = (gl_Position.w - uFog.x) / (uFog.y - uFog.x);
+}
+)";
+
+inline constexpr std::string_view kShadowFragment = R"(#version 330 core
+in float vFog;
+uniform vec3 uShade;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uShade, vec3(1.0), clamp(vFog, 0.0, 1.0)), 1.0);
 }
 )";
 

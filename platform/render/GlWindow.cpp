@@ -1,7 +1,11 @@
 #include "render/GlWindow.h"
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+
+#include <sched.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -19,9 +23,25 @@ bool isOffscreen() {
     return driver && std::string_view(driver) == "offscreen";
 }
 
+/// Mesa's software rasteriser starts one thread per core it may run on. On a few cores the
+/// calling thread, which shades the vertices, competes with them, and a frame waits for the
+/// last tile of the slowest; one thread more than the cores shares the tiles out finer and
+/// steadies the slow frames. Set only when the user has not, and before the driver starts.
+void chooseRasteriserThreads() {
+    constexpr int kFewCores = 4;
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return;
+    const int count = CPU_COUNT(&cores);
+    if (count < 1 || count > kFewCores) return;
+    setenv("LP_NUM_THREADS", std::to_string(count + 1).c_str(), 0);
+}
+
 }  // namespace
 
 GlWindow::Video::Video() {
+    chooseRasteriserThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot start SDL video");
 }
 
@@ -43,6 +63,8 @@ GlWindow::GlWindow(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The flat shadows mark the pixels they have darkened.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const Uint32 fullscreen = options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | fullscreen;

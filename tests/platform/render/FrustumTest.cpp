@@ -38,6 +38,12 @@ TEST(Frustum, PlacesAndScalesAnObjectsOwnSphere) {
     EXPECT_FALSE(frustum.touches(moved, Vec3{0, 0, 0}, 1.0f)) << "moved out of the box";
     EXPECT_TRUE(frustum.touches(glm::scale(moved, Vec3{1, 1, 5}), Vec3{0, 0, 0}, 1.0f))
         << "its largest scale reaches back in";
+    // A unit sphere turned 45 degrees about z under a parent squashed along y and z: it spans
+    // x from 9.85 to 11.85, into the box, though none of its own columns is longer than 0.72.
+    const glm::mat4 sheared =
+        glm::rotate(glm::scale(moved, Vec3{1, 0.1f, 0.5f}), glm::radians(45.0f), Vec3{0, 0, 1});
+    EXPECT_TRUE(frustum.touches(sheared, Vec3{-2.227f, 2.227f, 0}, 1.0f))
+        << "a sheared sphere reaches as far as its parent's largest scale";
 }
 
 }  // namespace

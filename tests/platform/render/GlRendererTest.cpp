@@ -14,7 +14,7 @@
 #include "render/Environment.h"
 #include "render/GlMeshes.h"
 #include "render/GlModels.h"
-#include "render/GlShadowMap.h"
+#include "render/GlShadows.h"
 #include "render/GlTextures.h"
 #include "render/MeshBuilder.h"
 #include "render/Model.h"
@@ -32,8 +32,30 @@ using testing_support::Image;
 
 class GlRenderer : public render_testing::GlFixture {
 protected:
+    /// A green ground whose top is y = 0, and the probe that finds it, as the physics world
+    /// would: straight below (along the segment) while over it.
     void ground() {
         mesh("Ground", box({16, 1, 24}), {material({0.35f, 0.55f, 0.3f, 1})}, {0, -0.5f, 4});
+        renderer_.setGroundProbe([](Vec3 from, Vec3 to) -> std::optional<render::Ground> {
+            if (from.y <= 0 || to.y >= 0) return std::nullopt;
+            const Vec3 at = from + (to - from) * (from.y / (from.y - to.y));
+            if (std::abs(at.x) > 8 || at.z < -8 || at.z > 16) return std::nullopt;
+            return render::Ground{at, {0, 1, 0}};
+        });
+    }
+
+    /// A model of one box, shown at `position`.
+    render::ModelRenderer& boxModel(const std::string& name, Vec3 size, Color color,
+                                    Vec3 position) {
+        render::ModelPrimitive p;
+        p.mesh = render::MeshBuilder::build(box(size));
+        p.material = material(color);
+        engine::SceneObject& o = object(name);
+        o.transform().setPosition(position);
+        auto& renderer = o.addComponent<render::ModelRenderer>();
+        renderer.setModel(
+            std::make_shared<render::Model>(std::vector<render::ModelPrimitive>{std::move(p)}));
+        return renderer;
     }
 
     static int brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
@@ -76,8 +98,7 @@ TEST_F(GlRenderer, DrawsTheSceneLikeItsReference) {
     mesh("Loop", track, {material({0.2f, 0.55f, 0.9f, 1})}, {-4, 3.3f, 10});
 
     // A car in mid-jump: its shadow on the ground below, a brake light glowing at its back.
-    auto& car =
-        mesh("Car", box({1.6f, 0.6f, 3}), {material({0.2f, 0.35f, 0.85f, 1})}, {0, 2.5f, -1});
+    auto& car = boxModel("Car", {1.6f, 0.6f, 3}, {0.2f, 0.35f, 0.85f, 1}, {0, 2.5f, -1});
     engine::SceneObject& light = engine_.createObject("BrakeLight", &car.object());
     light.transform().setLocalPosition({0.5f, 0, -1.52f});
     const auto picture = tinyPicture();
@@ -151,14 +172,16 @@ TEST_F(GlRenderer, MirroredObjectShowsItsOutside) {
     EXPECT_LT(testing_support::differingShare(drawn(), plain, 8), 0.002);
 }
 
-// A block held up over the ground: its shadow falls away from the sun, as far along the ground
-// as the sun's slant says, and moves when the sun does.
-TEST_F(GlRenderer, TheSunCastsAShadowWhereItsDirectionSays) {
+// A model held up over the ground: its shadow falls away from the sun, as far along the ground
+// as the sun's slant says, takes away the sun's share of the light there once (the box's top
+// and bottom faces land on the same pixels), fades as the model rises, and is not drawn where
+// the probe finds no ground below.
+TEST_F(GlRenderer, AModelsShadowFallsWhereTheSunSaysOnTheGroundBelowIt) {
     lookFrom({0, 12, -10}, {0, 0, 2});
     ground();
-    mesh("Block", box({1.5f, 1.5f, 1.5f}), {material({0.9f, 0.9f, 0.9f, 1})}, {0, 3, 2});
-    engine::SceneObject& holder = object("World");
-    auto& environment = holder.addComponent<render::Environment>();
+    render::ModelRenderer& block = boxModel("Block", {1.5f, 1.5f, 1.5f}, {0.9f, 0.9f, 0.9f, 1},
+                                            {0, 3, 2});
+    auto& environment = object("World").addComponent<render::Environment>();
     // From 45 degrees to one side, the shadow's centre lies as far aside as the block is high.
     const Vec3 east{3, 0, 2};
     const Vec3 west{-3, 0, 2};
@@ -166,70 +189,45 @@ TEST_F(GlRenderer, TheSunCastsAShadowWhereItsDirectionSays) {
     struct Case {
         const char* what;
         Vec3 toSun;
+        float height;
         Vec3 shaded;
         Vec3 lit;
+        float share;  // of the sun's light taken away under the shadow
     };
+    constexpr float kFade = render::GlShadows::kFadeHeight;
     const Case cases[] = {
-        {"sun in the west", {-1, 1, 0}, east, west},
-        {"sun in the east", {1, 1, 0}, west, east},
-        {"sun overhead", {0, 1, 0}, below, east},
+        {"sun in the west", {-1, 1, 0}, 3, east, west, 1.0f - 3.0f / kFade},
+        {"sun in the east", {1, 1, 0}, 3, west, east, 1.0f - 3.0f / kFade},
+        {"sun overhead", {0, 1, 0}, 3, below, east, 1.0f - 3.0f / kFade},
+        {"higher, fainter", {0, 1, 0}, 6, below, east, 1.0f - 6.0f / kFade},
+        {"too high to cast", {0, 1, 0}, kFade + 1, below, east, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         render::Environment::Look look;
         look.toSun = c.toSun;
         environment.setLook(look);
+        block.transform().setPosition({0, c.height, 2});
         const Image image = drawn();
         const auto shaded = onScreen(c.shaded);
         const auto lit = onScreen(c.lit);
         const int dark = brightness(rgb(image, shaded[0], shaded[1]));
         const int bright = brightness(rgb(image, lit[0], lit[1]));
-        // Only the sun's share of the light is held back: ambient remains.
-        EXPECT_LT(dark, bright * 3 / 4);
-        EXPECT_GT(dark, bright / 4);
+        const float sun = look.diffuse * look.sunDirection().y;
+        const float left = 1.0f - c.share * sun / (look.ambient + sun);
+        EXPECT_NEAR(static_cast<float>(dark), static_cast<float>(bright) * left, 6.0f);
     }
-}
 
-// Where the box that holds the shadows lies: about the near part of the view, whatever the
-// camera's turn, moved in whole texels so a still shadow keeps its texels as the camera moves.
-TEST_F(GlRenderer, TheShadowBoxHoldsTheNearViewAndMovesInWholeTexels) {
-    const Vec3 toSun = glm::normalize(Vec3{0.3f, 0.8f, -0.5f});
-    constexpr float kDistance = 40.0f;
-    constexpr int kSize = 512;
-    render::Camera& eye = lookFrom({3, 4, -6}, {0, 0, 0});
-    const auto fitNow = [&] {
-        const auto view = cameras().view(kWidth, kHeight);
-        return std::pair{render::GlShadowMap::fit(view->view, view->projection, toSun, kDistance,
-                                                  kSize),
-                         *view};
-    };
-    const auto [fit, view] = fitNow();
-    const glm::mat4 toWorld = glm::inverse(view.projection * view.view);
-    for (const glm::vec2 corner : {glm::vec2{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}}) {
-        const glm::vec4 nearPoint = toWorld * glm::vec4(corner, -1, 1);
-        const Vec3 from = Vec3(nearPoint) / nearPoint.w;
-        const Vec3 at = from + glm::normalize(from - eye.transform().position()) * 0.8f * kDistance;
-        for (const Vec3 p : {from, at}) {
-            const glm::vec4 t = fit.lightMatrix * glm::vec4(p, 1);
-            EXPECT_TRUE(t.x > 0 && t.x < 1 && t.y > 0 && t.y < 1 && t.z > 0 && t.z < 1)
-                << "corner " << corner.x << ", " << corner.y;
-        }
-    }
-    // Any small move: a fixed world point stays at the same place within its texel.
-    const glm::vec4 before = fit.lightMatrix * glm::vec4(0, 0, 0, 1);
-    const auto withinTexel = [&](glm::vec4 p) {
-        return glm::fract(glm::vec2(p) * static_cast<float>(kSize) + 0.5f);
-    };
-    for (const Vec3 step : {Vec3{0.013f, 0, 0}, Vec3{0, 0.21f, 0.05f}, Vec3{-1.37f, 0, 2.9f}}) {
-        eye.transform().setPosition(eye.transform().position() + step);
-        const auto [moved, unused] = fitNow();
-        const glm::vec4 after = moved.lightMatrix * glm::vec4(0, 0, 0, 1);
-        EXPECT_NEAR(moved.texelSize, fit.texelSize, 1e-5f) << "the box keeps its size";
-        const glm::vec2 a = withinTexel(before);
-        const glm::vec2 b = withinTexel(after);
-        EXPECT_NEAR(a.x, b.x, 1e-2f);
-        EXPECT_NEAR(a.y, b.y, 1e-2f);
-    }
+    // Near the ground's edge, with the shadow falling past it: the probe finds nothing there,
+    // and no shadow hangs in the air beyond the edge.
+    render::Environment::Look slanted;
+    slanted.toSun = {-1, 1, 0};
+    environment.setLook(slanted);
+    block.transform().setPosition({7, 3, 2});
+    const auto past = onScreen({10, 0, 2});
+    const auto there = rgb(drawn(), past[0], past[1]);
+    block.object().setActive(false);
+    EXPECT_EQ(there, rgb(drawn(), past[0], past[1]));
 }
 
 // The highlight: none on a fully rough material (what every material is unless given values),
@@ -382,6 +380,20 @@ TEST_F(GlRenderer, KeepsOneMeshPerShapeAndTexturesWhileTheirPictureLives) {
     picture.reset();
     drawn();
     EXPECT_EQ(renderer_.textures().size(), 0u) << "the picture is gone";
+}
+
+// Uploading a shape seen for the first time out of view must not keep the next object of an
+// already bound shape from drawing, in the very frame of the upload (a screenshot's only one).
+TEST_F(GlRenderer, AShapeFirstSeenOutOfViewLeavesTheNextObjectDrawn) {
+    lookFrom({0, 0, -6}, {0, 0, 0});
+    mesh("Left", box({1, 1, 1}), {material({1, 0, 0, 1})}, {-1.5f, 0, 0});
+    MeshShape ball;
+    ball.kind = MeshKind::Sphere;
+    mesh("Behind", ball, {material({1, 1, 1, 1})}, {0, 0, -20});
+    mesh("Right", box({1, 1, 1}), {material({0, 1, 0, 1})}, {1.5f, 0, 0});
+    const auto right = onScreen({1.5f, 0, 0});
+    const auto seen = rgb(drawn(), right[0], right[1]);
+    EXPECT_GT(seen[1], seen[0] + 100) << "the green box, not the sky behind it";
 }
 
 TEST_F(GlRenderer, ModelsDrawEachPrimitiveWithItsMaterialWhileShown) {
