@@ -63,6 +63,7 @@ Engine::Engine(EngineSettings settings)
       screenWidth_(settings.screenWidth),
       screenHeight_(settings.screenHeight) {
     persistent_->running_ = true;
+    if (settings.assetShelf) assets_.useShelf(std::move(settings.assetShelf));
     gCurrent = this;
 }
 

@@ -38,6 +38,8 @@ struct EngineSettings {
     PlatformClock clock = PlatformClock::fixed(*PlatformClock::parse("2024-01-01T00:00:00"));
     int screenWidth = 1280;
     int screenHeight = 720;
+    /// Shared with other engines of the process: unchanging assets are read once for all.
+    std::shared_ptr<AssetShelf> assetShelf;
 };
 
 /// The engine: scenes and their objects, the frame loop, time, sequences, scheduled calls and
