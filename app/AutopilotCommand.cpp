@@ -1,6 +1,7 @@
 #include "AutopilotCommand.h"
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -59,8 +60,11 @@ int runAutopilot(const AutopilotPlan& plan, std::ostream& out, std::ostream& err
         for (const int level : plan.levels)
             for (const int car : plan.cars.empty() ? unlockedCars(level) : plan.cars)
                 runs.emplace_back(level, car);
+    // The levels' engines come and go; the pictures, sounds and models they read stay.
+    DriveOptions options = plan.drive;
+    options.assets = std::make_shared<engine::AssetShelf>();
     const auto drive = [&](std::size_t i) {
-        return driveLevel(plan.contentDir, runs[i].first, runs[i].second, plan.drive);
+        return driveLevel(plan.contentDir, runs[i].first, runs[i].second, options);
     };
 
     RunSummary summary;

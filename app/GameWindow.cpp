@@ -116,7 +116,7 @@ class WindowGame {
 public:
     WindowGame(const RunnerOptions& options, const PlayOptions& play)
         : engine_(engine::EngineSettings{options.contentDir, options.seed.value_or(freshSeed()),
-                                         engine::PlatformClock::system(), 1280, 720}),
+                                         engine::PlatformClock::system(), 1280, 720, nullptr}),
           logFile_(engine_.log(), options.dataDir) {
         // A player's terminal stays quiet; the lines are in the file. Without a file (the data
         // directory cannot be written) they go to the terminal, so that the reason is somewhere.

@@ -67,7 +67,7 @@ private:
             engine_ = std::make_unique<engine::Engine>(
                 engine::EngineSettings{options_.contentDir, options_.seed.value_or(script_.seed),
                                        engine::PlatformClock::fixed(script_.clock),
-                                       script_.screenWidth, script_.screenHeight});
+                                       script_.screenWidth, script_.screenHeight, nullptr});
         } catch (const engine::ContentError& e) {
             err_ << e.what() << "\n";
             return false;

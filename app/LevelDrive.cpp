@@ -45,6 +45,7 @@ LevelOutcome driveLevel(const std::filesystem::path& contentDir, int level, int 
         options.scene.empty() ? game::MenuLoading::IngameScene : options.scene;
     engine::EngineSettings settings;
     settings.contentDir = contentDir;
+    settings.assetShelf = options.assets;
     engine::StateValues values;
     engine::Engine engine(settings);
     engine.log().setEchoToStderr(false);

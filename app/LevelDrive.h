@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Autopilot.h"
+#include "engine/AssetShelf.h"
 #include "engine/Math.h"
 
 namespace app {
@@ -16,6 +18,8 @@ struct DriveOptions {
     Autopilot::Pedals pedals = Autopilot::Pedals::Planned;
     /// The level scene to drive in; empty: the game's own (MenuLoading::IngameScene).
     std::string scene;
+    /// Shared by the engines of the levels driven in one process; none: each reads its own.
+    std::shared_ptr<engine::AssetShelf> assets;
 };
 
 /// How one level went with the autopilot at the wheel.

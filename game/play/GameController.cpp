@@ -102,8 +102,8 @@ void GameController::onFirstFrame() {
 }
 
 bool GameController::setUpLevel() {
-    engine::SceneObject* car = numbered(allCars, currentCarNumber);
     engine::SceneObject* level = numbered(allLevels, currentLevelNumber);
+    engine::SceneObject* car = level ? drivenCar() : nullptr;
     if (!car || !level) {
         engine::log("no level " + std::to_string(currentLevelNumber) + " with car " +
                     std::to_string(currentCarNumber) + " in this scene");
@@ -125,6 +125,23 @@ bool GameController::setUpLevel() {
     setActive(coinsParent, false);
     hideLevelChrome();
     return true;
+}
+
+engine::SceneObject* GameController::drivenCar() {
+    engine::SceneObject* car = numbered(allCars, currentCarNumber);
+    if (!car || !car->deferredPrefab()) return car;
+    // The placeholder gives way to the car built from its file, under its name and in its
+    // place in the list: the cars not driven are never built.
+    engine::SceneObject* built = nullptr;
+    try {
+        built = &engine().instantiate(*car, car->parent());
+    } catch (const engine::ContentError& e) {
+        engine::log("car " + std::to_string(currentCarNumber) + " cannot be built: " + e.what());
+        return nullptr;
+    }
+    engine().destroy(*car);
+    allCars[static_cast<std::size_t>(currentCarNumber - 1)] = built;
+    return built;
 }
 
 bool GameController::playCopyOf(const engine::SceneObject& level) {

@@ -148,6 +148,9 @@ public:
 
 private:
     bool setUpLevel();
+    /// The car chosen to drive, built now if the scene holds it deferred; none when there is
+    /// no such car or it cannot be built.
+    engine::SceneObject* drivenCar();
     /// Activates a copy of the level template beside it; false when it cannot be built.
     bool playCopyOf(const engine::SceneObject& level);
     void placeCarAtStart();

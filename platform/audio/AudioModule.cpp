@@ -12,7 +12,7 @@ void installAudio(engine::Engine& engine) {
         .add<AudioSource>("AudioSource")
         .operation("play", &AudioSource::play)
         .operation("stop", &AudioSource::stop);
-    engine.assets().addLoader<AudioClip>(&AudioClip::load);
+    engine.assets().addLoader<AudioClip>(&AudioClip::load, engine::AssetStore::Kind::Unchanging);
     engine.service<Audio>();
 }
 

@@ -11,9 +11,14 @@ std::shared_ptr<Asset> AssetStore::load(std::type_index type, std::string_view p
         throw AssetError("bad asset path '" + name + "'");
     const auto file = contentDir_ / name;
     if (!std::filesystem::is_regular_file(file)) throw AssetError("no file " + file.string());
-    std::shared_ptr<Asset> asset = loader->second(file);
-    if (!asset) throw AssetError("cannot load " + file.string());
-    asset->path_ = name;
+    const bool shelved = shelf_ && loader->second.kind == Kind::Unchanging;
+    std::shared_ptr<Asset> asset = shelved ? shelf_->find(type, file.string()) : nullptr;
+    if (!asset) {
+        asset = loader->second.load(file);
+        if (!asset) throw AssetError("cannot load " + file.string());
+        asset->path_ = name;
+        if (shelved) shelf_->keep(type, file.string(), asset);
+    }
     loaded_.emplace(std::pair{type, name}, asset);
     return asset;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <typeindex>
 
+#include "AssetShelf.h"
+
 namespace engine {
 
 class Engine;
@@ -41,13 +43,20 @@ public:
 
     explicit AssetStore(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
+    /// Whether an asset of a kind may change after it is loaded (a material's look can), or
+    /// never does and so may be kept on a shelf shared with other engines.
+    enum class Kind { Changing, Unchanging };
+
     template <class T>
-    void addLoader(std::function<std::shared_ptr<T>(const std::filesystem::path&)> loader) {
-        loaders_[std::type_index(typeid(T))] = [loader](const std::filesystem::path& f) {
-            return std::shared_ptr<Asset>(loader(f));
-        };
+    void addLoader(std::function<std::shared_ptr<T>(const std::filesystem::path&)> loader,
+                   Kind kind = Kind::Changing) {
+        loaders_[std::type_index(typeid(T))] = {
+            [loader](const std::filesystem::path& f) { return std::shared_ptr<Asset>(loader(f)); },
+            kind};
     }
     bool hasLoader(std::type_index type) const { return loaders_.contains(type); }
+    /// From now on, unchanging assets are looked for on `shelf` first and kept there once loaded.
+    void useShelf(std::shared_ptr<AssetShelf> shelf) { shelf_ = std::move(shelf); }
 
     /// The asset of that type at `path` (relative to content/); throws AssetError.
     std::shared_ptr<Asset> load(std::type_index type, std::string_view path);
@@ -57,8 +66,14 @@ public:
     }
 
 private:
+    struct Registered {
+        Loader load;
+        Kind kind;
+    };
+
     std::filesystem::path contentDir_;
-    std::map<std::type_index, Loader> loaders_;
+    std::map<std::type_index, Registered> loaders_;
+    std::shared_ptr<AssetShelf> shelf_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> loaded_;
 };
 

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ Engine::Engine(EngineSettings settings)
       screenWidth_(settings.screenWidth),
       screenHeight_(settings.screenHeight) {
     persistent_->running_ = true;
+    if (settings.assetShelf) assets_.useShelf(std::move(settings.assetShelf));
     gCurrent = this;
 }
 
@@ -72,8 +74,16 @@ Engine::~Engine() {
     destroyed_.clear();
     persistent_.reset();
     // Last: components may use services until they are gone.
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        serviceBySlot_[services_.back().first] = nullptr;
+        services_.pop_back();
+    }
     if (gCurrent == this) gCurrent = nullptr;
+}
+
+std::size_t Engine::newServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine* Engine::current() {

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -39,6 +38,8 @@ struct EngineSettings {
     PlatformClock clock = PlatformClock::fixed(*PlatformClock::parse("2024-01-01T00:00:00"));
     int screenWidth = 1280;
     int screenHeight = 720;
+    /// Shared with other engines of the process: unchanging assets are read once for all.
+    std::shared_ptr<AssetShelf> assetShelf;
 };
 
 /// The engine: scenes and their objects, the frame loop, time, sequences, scheduled calls and
@@ -145,16 +146,18 @@ public:
         if (S* existing = findService<S>()) return *existing;
         auto made = std::make_unique<S>(*this);
         S& added = *made;
-        services_.emplace_back(std::type_index(typeid(S)), std::move(made));
+        const std::size_t slot = serviceSlot<S>();
+        if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+        serviceBySlot_[slot] = &added;
+        services_.emplace_back(slot, std::move(made));
         if constexpr (std::is_base_of_v<EngineSystem, S>) addSystem(added);
         return added;
     }
     /// The service of type S if it was made, else none.
     template <class S>
     S* findService() const {
-        for (const auto& [type, s] : services_)
-            if (type == std::type_index(typeid(S))) return static_cast<S*>(s.get());
-        return nullptr;
+        const std::size_t slot = serviceSlot<S>();
+        return slot < serviceBySlot_.size() ? static_cast<S*>(serviceBySlot_[slot]) : nullptr;
     }
 
     /// Systems take their turn in the frame in the order they were added; not owned.
@@ -206,7 +209,16 @@ private:
     FixedStepClock fixedSteps_;
     std::unique_ptr<SceneLoader> loader_;
     std::vector<EngineSystem*> systems_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+    /// Each service type's own small number, the same in every engine: services are found
+    /// many times a frame, by an index rather than by comparing type names.
+    static std::size_t newServiceSlot();
+    template <class S>
+    static std::size_t serviceSlot() {
+        static const std::size_t slot = newServiceSlot();
+        return slot;
+    }
+    std::vector<std::pair<std::size_t, std::unique_ptr<EngineService>>> services_;
+    std::vector<EngineService*> serviceBySlot_;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

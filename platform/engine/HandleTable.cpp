@@ -2,11 +2,6 @@
 
 namespace engine {
 
-HandleTable& HandleTable::instance() {
-    static HandleTable table;
-    return table;
-}
-
 HandleTable::HandleTable() : generations_(1, 0) {}
 
 HandleId HandleTable::acquire() {

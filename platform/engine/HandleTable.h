@@ -16,7 +16,11 @@ struct HandleId {
 /// `Ref` holding the old generation reads none from then on. Main thread only.
 class HandleTable {
 public:
-    static HandleTable& instance();
+    // Inline: every read of a Ref asks for the table.
+    static HandleTable& instance() {
+        static HandleTable table;
+        return table;
+    }
 
     HandleId acquire();
     void release(HandleId id);

@@ -80,6 +80,21 @@ void Transform::setRotation(const Quat& world) {
     setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
+Transform::ParentFrame Transform::ParentFrame::of(const Transform* parent) {
+    if (!parent) return {};
+    return {parent, glm::inverse(parent->localToWorld()), glm::inverse(parent->rotation())};
+}
+
+void Transform::setPose(const Vec3& world, const Quat& worldRotation, const ParentFrame& frame) {
+    if (!frame.parent) {
+        setLocalPosition(world);
+        setLocalRotation(worldRotation);
+        return;
+    }
+    setLocalPosition(Vec3{frame.toParent * glm::vec4{world, 1.0f}});
+    setLocalRotation(frame.inverseRotation * worldRotation);
+}
+
 // Scale, turn, then move, link by link up the chain: the same point as the world matrix gives,
 // without building any matrix.
 Vec3 Transform::transformPoint(const Vec3& local) const {

@@ -70,6 +70,16 @@ public:
     WorldPose worldPose() const;
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
+    /// What setPosition and setRotation work out from a parent (none: the world), kept to
+    /// place several of its children in a row without working it out again for each.
+    struct ParentFrame {
+        const Transform* parent = nullptr;
+        glm::mat4 toParent{1.0f};
+        Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        static ParentFrame of(const Transform* parent);
+    };
+    /// setPosition then setRotation, bit for bit, with `frame` made of this transform's parent.
+    void setPose(const Vec3& world, const Quat& worldRotation, const ParentFrame& frame);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
 

@@ -20,7 +20,7 @@ class Rigidbody;
 ///
 /// It counts only while it is enabled and its object is active in the hierarchy: otherwise it
 /// collides with nothing and reports nothing.
-class BoxCollider : public engine::Component {
+class BoxCollider final : public engine::Component {
 public:
     BoxCollider();
     ~BoxCollider() override;

@@ -32,12 +32,12 @@ void installRender(engine::Engine& engine) {
 
     engine::AssetStore& assets = engine.assets();
     if (!assets.hasLoader(std::type_index(typeid(ui::Picture))))
-        assets.addLoader<ui::Picture>(&ui::Picture::load);
+        assets.addLoader<ui::Picture>(&ui::Picture::load, engine::AssetStore::Kind::Unchanging);
     if (!assets.hasLoader(std::type_index(typeid(ui::Sprite))))
-        assets.addLoader<ui::Sprite>(&ui::Sprite::load);
+        assets.addLoader<ui::Sprite>(&ui::Sprite::load, engine::AssetStore::Kind::Unchanging);
     assets.addLoader<Material>(
         [&assets](const std::filesystem::path& file) { return Material::load(file, assets); });
-    assets.addLoader<Model>(&Model::load);
+    assets.addLoader<Model>(&Model::load, engine::AssetStore::Kind::Unchanging);
     engine.service<Cameras>();
     engine.service<Drawables>();
     engine.service<Environments>();

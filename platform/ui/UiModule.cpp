@@ -19,8 +19,8 @@ void installUi(engine::Engine& engine) {
     engine.registry().add<Text>("Text");
     engine.registry().add<Button>("Button");
     engine.registry().add<RowLayout>("RowLayout");
-    engine.assets().addLoader<Picture>(&Picture::load);
-    engine.assets().addLoader<Sprite>(&Sprite::load);
+    engine.assets().addLoader<Picture>(&Picture::load, engine::AssetStore::Kind::Unchanging);
+    engine.assets().addLoader<Sprite>(&Sprite::load, engine::AssetStore::Kind::Unchanging);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/SceneObject.h"
 #include "physics/BoxCollider.h"
@@ -20,24 +21,29 @@ struct LocalBox {
     bool empty() const { return low.x > high.x; }
 };
 
-void addColliders(const engine::SceneObject& o, const engine::Transform& car, LocalBox& box) {
+/// `toCar` takes a world point into the car's space: the inverse of the car's world matrix,
+/// worked out once for all the corners.
+void addColliders(const engine::SceneObject& o, const glm::mat4& toCar, LocalBox& box) {
     if (!o.activeInHierarchy()) return;
     for (const auto& component : o.components()) {
-        const auto* collider = dynamic_cast<const physics::BoxCollider*>(component.get());
-        if (!collider || !collider->isAlive() || !collider->enabled() || collider->isTrigger())
-            continue;
-        const engine::Vec3 half = collider->size() * 0.5f;
+        // The car's parts hold many components and this runs every frame: comparing the exact
+        // type (the class is final) is much cheaper than a cast that searches the hierarchy.
+        const engine::Component& each = *component;
+        if (typeid(each) != typeid(physics::BoxCollider)) continue;
+        const auto& collider = static_cast<const physics::BoxCollider&>(each);
+        if (!collider.isAlive() || !collider.enabled() || collider.isTrigger()) continue;
+        const engine::Vec3 half = collider.size() * 0.5f;
         for (int corner = 0; corner < 8; ++corner) {
             const engine::Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
                                     corner & 4 ? 1.0f : -1.0f};
             const engine::Vec3 world =
-                o.transform().transformPoint(collider->center() + half * sign);
-            const engine::Vec3 local = car.inverseTransformPoint(world);
+                o.transform().transformPoint(collider.center() + half * sign);
+            const engine::Vec3 local{toCar * glm::vec4{world, 1.0f}};
             box.low = glm::min(box.low, local);
             box.high = glm::max(box.high, local);
         }
     }
-    for (const auto& child : o.children()) addColliders(*child, car, box);
+    for (const auto& child : o.children()) addColliders(*child, toCar, box);
 }
 
 }  // namespace
@@ -76,10 +82,11 @@ float CameraClearance::clearDistance(physics::PhysicsWorld& world, const Vehicle
 engine::Vec3 CameraClearance::outsideCar(const VehicleController& car,
                                          const engine::Vec3& eye) const {
     const engine::Transform& t = car.transform();
+    const glm::mat4 toCar = glm::inverse(t.localToWorld());
     LocalBox box;
-    addColliders(car.object(), t, box);
+    addColliders(car.object(), toCar, box);
     if (box.empty()) return eye;
-    engine::Vec3 local = t.inverseTransformPoint(eye);
+    engine::Vec3 local{toCar * glm::vec4{eye, 1.0f}};
     const engine::Vec3 low = box.low - radius_;
     const engine::Vec3 high = box.high + radius_;
     const bool inside =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
@@ -270,6 +271,8 @@ void VehicleController::drive(float stepSeconds) {
 
 void VehicleController::placeWheelVisuals() {
     if (!vehicle_) return;
+    // The wheels mostly share a parent, whose inverse is then worked out once a frame.
+    std::optional<engine::Transform::ParentFrame> frame;
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         Wheel* w = wheels_[i].get();
         if (!w) continue;
@@ -277,8 +280,9 @@ void VehicleController::placeWheelVisuals() {
         const btVector3& p = pose.getOrigin();
         const btQuaternion q = pose.getRotation();
         engine::Transform& t = w->transform();
-        t.setPosition({p.x(), p.y(), p.z()});
-        t.setRotation(engine::Quat{q.w(), q.x(), q.y(), q.z()});
+        if (!frame || frame->parent != t.parent())
+            frame = engine::Transform::ParentFrame::of(t.parent());
+        t.setPose({p.x(), p.y(), p.z()}, engine::Quat{q.w(), q.x(), q.y(), q.z()}, *frame);
     }
 }
 

@@ -2,10 +2,10 @@
 """Writes the level scene, content/scenes/Ingame_samba-1.json.
 
 The scene holds every car and every level template (all inactive: the level controller
-activates the chosen car and plays a copy of the chosen template), the cameras, the sound
-manager, the pages and the driving controls. The templates are deferred: a level's file is read
-only when that level is played, so the scene costs the same with any number of levels. The cars
-are built with the scene, since the controller activates them as they are. Levels are the content/levels/levelN.json files
+builds and activates the chosen car and plays a copy of the chosen template), the cameras, the
+sound manager, the pages and the driving controls. The templates and the cars are deferred: a
+level's or a car's file is read only when that level or car is played, so the scene costs the
+same with any number of levels and builds one car. Levels are the content/levels/levelN.json files
 present, in number order; cars are content/cars/car1.json .. car10.json.
 
 Run from anywhere: python3 tools/levelscene/make_level_scene.py
@@ -270,7 +270,8 @@ def scene():
     objects = [sound_manager(menu_music=False), {"name": "AdService", "prefab": "services/ad_service"},
                controller(levels)] + cameras() + [
         {"name": "Cars", "children": [
-            {"name": f"Car{k}", "prefab": f"cars/car{k}", "active": False, "position": [0, 0.6, 0]}
+            {"name": f"Car{k}", "prefab": f"cars/car{k}", "active": False, "position": [0, 0.6, 0],
+             "deferred": True}
             for k in range(1, CARS + 1)]},
         {"name": "Levels", "children": [
             {"name": f"Level{n}", "prefab": f"levels/level{n}", "active": False, "deferred": True}

@@ -95,6 +95,12 @@ TEST_F(LevelStart, TheFirstFrameActivatesTheChosenCarAndPutsItOnACopyOfTheChosen
     EXPECT_EQ(start.parent()->name(), "LevelB");
     EXPECT_EQ(start.parent()->parent(), level.parent());
     for (const auto& other : {c.allLevels[0], c.allLevels[2]}) EXPECT_EQ(other->childCount(), 0u);
+    // The deferred car chosen is built in its placeholder's stead, under its name; the deferred
+    // car not chosen stays a placeholder.
+    EXPECT_EQ(find("Cars/Car3").deferredPrefab(), nullptr);
+    EXPECT_EQ(c.allCars[2].get(), &find("Cars/Car3"));
+    EXPECT_NE(find("Cars/Car4").deferredPrefab(), nullptr);
+    EXPECT_EQ(find("Cars/Car4").childCount(), 0u);
     const engine::Transform& car = find("Cars/Car3").transform();
     EXPECT_NEAR(glm::distance(car.position(), engine::Vec3(-3, 0.6f, 20)), 0.0f, 1e-4f);
     EXPECT_EQ(c.vehicleCamera->target(),
@@ -174,11 +180,13 @@ TEST_F(LevelStart, ALevelThatCannotBeSetUpIsLoggedAndLeavesThroughTheLoadingScen
     const std::vector<Case> cases = {
         {4, 1, "no level 4 with car 1", "in this scene"},
         {0, 1, "no level 0 with car 1", "in this scene"},
-        {1, 4, "no level 1 with car 4", "in this scene"},
+        {1, 5, "no level 1 with car 5", "in this scene"},
         {1, 0, "no level 1 with car 0", "in this scene"},
         {-2, 2, "no level -2 with car 2", "in this scene"},
         // The template is there, but its file is bad content.
         {3, 1, "level 3 cannot be built: ", "levels/malformed.json"},
+        // The car is held deferred, and its file is bad content.
+        {1, 4, "car 4 cannot be built: ", "levels/malformed.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

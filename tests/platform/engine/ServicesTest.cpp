@@ -125,6 +125,43 @@ TEST_F(Services, AssetsLoadOnceAndAreSharedByEveryFieldAndCopy) {
     }
 }
 
+/// The same file read as an asset of another kind.
+class Memo : public Note {};
+
+TEST(EngineAssets, UnchangingAssetsOnAShelfAreReadOnceForEveryEngineHandedIt) {
+    int noteLoads = 0;
+    int memoLoads = 0;
+    const auto shelf = std::make_shared<engine::AssetShelf>();
+    std::vector<std::shared_ptr<Note>> notes;
+    std::vector<std::shared_ptr<Memo>> memos;
+    for (int i = 0; i < 2; ++i) {
+        engine::EngineSettings s;
+        s.contentDir = STUNTCAR_TEST_CONTENT_DIR;
+        s.assetShelf = shelf;
+        engine::Engine e(s);
+        e.assets().addLoader<Note>(
+            [&](const std::filesystem::path&) {
+                ++noteLoads;
+                return std::make_shared<Note>();
+            },
+            engine::AssetStore::Kind::Unchanging);
+        e.assets().addLoader<Memo>([&](const std::filesystem::path&) {
+            ++memoLoads;
+            return std::make_shared<Memo>();
+        });
+        notes.push_back(e.assets().load<Note>("assets/note.txt"));
+        memos.push_back(e.assets().load<Memo>("assets/note.txt"));
+        EXPECT_EQ(notes.back()->path(), "assets/note.txt");
+        // What is not on the shelf fails as before.
+        EXPECT_THROW(e.assets().load<Note>("assets/none.txt"), engine::AssetError);
+    }
+    EXPECT_EQ(noteLoads, 1);
+    EXPECT_EQ(notes[0], notes[1]);
+    // A kind that may change is read by each engine for itself.
+    EXPECT_EQ(memoLoads, 2);
+    EXPECT_NE(memos[0], memos[1]);
+}
+
 /// Counts frames and outlives every component.
 class Counting : public engine::EngineService, public engine::EngineSystem {
 public:

@@ -224,6 +224,24 @@ TEST_F(Transform, TheWorldPoseInOneWalkIsBitForBitTheSameAsEachValue) {
     }
 }
 
+TEST_F(Transform, APoseSetThroughItsParentsFrameIsBitForBitThatOfSetPositionAndSetRotation) {
+    engine::Transform& a = make("A", {3, -2, 5}, {10, 20, 30}, {1.5f, 0.5f, 2});
+    engine::Transform& b = make("B", {-4, 0.25f, 7}, {33, -71, 12}, {0.3f, 3, 1}, &a.object());
+    const engine::Vec3 world{1.7f, -3.1f, 12.9f};
+    const engine::Quat turn = engine::quatFromEuler({17, -140, 63});
+    for (engine::Transform* parent : {&a, &b, static_cast<engine::Transform*>(nullptr)}) {
+        engine::Transform& one = make("One", {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                                      parent ? &parent->object() : nullptr);
+        engine::Transform& two = make("Two", {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                                      parent ? &parent->object() : nullptr);
+        one.setPosition(world);
+        one.setRotation(turn);
+        two.setPose(world, turn, engine::Transform::ParentFrame::of(parent));
+        EXPECT_EQ(two.localPosition(), one.localPosition());
+        EXPECT_EQ(two.localRotation(), one.localRotation());
+    }
+}
+
 /// The names of the objects the engine listed as changed since the last drain, in order.
 std::vector<std::string> drainChanges(engine::Engine& engine) {
     std::vector<std::string> names;
