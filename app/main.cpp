@@ -310,8 +310,6 @@ int main(int argc, char** argv) {
     }
     const bool windowed =
         !headless && scriptFile.empty() && !*screenshotOption && !autopilot->parsed();
-    // Before anything is built: a window needs a desktop session, and the program says so.
-    if (windowed && !firstFrameTime && !hasDisplay()) return noDesktopSession();
     contentDir = contentFolder(contentDir);
     if (contentDir.empty()) return kCannotStart;
     const app::ContentDir content(contentDir);
@@ -323,6 +321,9 @@ int main(int argc, char** argv) {
     if (const auto refused =
             refusedChoice(given(levelOption, level), given(carOption, car), choices))
         return *refused;
+    // A wrong choice is told first; then, before anything is built, a window needs a desktop
+    // session, and the program says so.
+    if (windowed && !firstFrameTime && !hasDisplay()) return noDesktopSession();
     app::RunnerOptions options;
     options.contentDir = contentDir;
     options.setUp = app::installEverything;

@@ -395,6 +395,8 @@ TEST(CommandLine, TheWindowWithoutADesktopSessionSaysSoInOneLineAndStartsNothing
     EXPECT_TRUE(oneLineSaying(out, "needs a desktop session")) << out.text;
     // Nothing was played: no store, no log.
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    // A wrong choice is still the news there.
+    EXPECT_EQ(errorsOf("--level 1 --car 11", "DISPLAY= WAYLAND_DISPLAY=", home.str()).code, 2);
 }
 
 }  // namespace
