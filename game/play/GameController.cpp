@@ -103,12 +103,13 @@ void GameController::onFirstFrame() {
 
 bool GameController::setUpLevel() {
     engine::SceneObject* level = numbered(allLevels, currentLevelNumber);
-    engine::SceneObject* car = level ? drivenCar() : nullptr;
-    if (!car || !level) {
+    if (!level || !numbered(allCars, currentCarNumber)) {
         engine::log("no level " + std::to_string(currentLevelNumber) + " with car " +
                     std::to_string(currentCarNumber) + " in this scene");
         return false;
     }
+    engine::SceneObject* car = drivenCar();
+    if (!car) return false;  // it said why
     for (const auto& each : allCars) setActive(each, false);
     car->setActive(true);
     currentCar = car;

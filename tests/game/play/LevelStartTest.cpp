@@ -1,6 +1,7 @@
 // The level set-up on the level scene's first frame, the intro tour frame by frame, the level
 // timer, level 1's help overlay, the intro camera's look-at, and the music of the level's world.
 #include <cmath>
+#include <string_view>
 
 #include <gmock/gmock.h>
 
@@ -197,6 +198,11 @@ TEST_F(LevelStart, ALevelThatCannotBeSetUpIsLoggedAndLeavesThroughTheLoadingScen
         frames(1);
         EXPECT_THAT(lines_, ::testing::Contains(::testing::AllOf(::testing::StartsWith(c.line),
                                                                  ::testing::HasSubstr(c.names))));
+        // What cannot be built is there: the line says so, and only it.
+        if (std::string_view(c.names) != "in this scene") {
+            EXPECT_THAT(lines_, ::testing::Not(::testing::Contains(
+                                    ::testing::HasSubstr("in this scene"))));
+        }
         EXPECT_EQ(game::MenuLoading::LoadNextScene, "menu");
         EXPECT_DOUBLE_EQ(engine_.timeScale(), 1.0);
         ASSERT_NE(engine_.activeScene(), nullptr);
