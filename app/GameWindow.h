@@ -21,10 +21,10 @@ struct PlayOptions {
 
 /// Plays the game in a window until the player closes it: the world and the UI drawn each
 /// frame, mouse, touch, keyboard and gamepads, sound, the frame-rate target honoured. The window
-/// opens at the size and fullscreen the player left it in (see WindowPreferences). The options are a
-/// run's, with the player's store as its data directory and a fresh seed unless one is given.
-/// The diagnostic log is written to a LogFile in that directory. Returns the program's exit
-/// code; 1 with the reason on `err` when there is no window or no OpenGL.
+/// opens at the size and fullscreen the player left it in (see WindowPreferences). The options are
+/// a run's, with the player's store as its data directory and a fresh seed unless one is given. The
+/// diagnostic log is written to a LogFile in that directory. Returns the program's exit code; 1
+/// with the reason on `err` when there is no window or no OpenGL.
 int playInWindow(const RunnerOptions& options, std::ostream& err, const PlayOptions& play = {});
 
 }  // namespace app

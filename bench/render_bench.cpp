@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,10 +34,10 @@
 #include "render/Environment.h"
 #include "render/Environments.h"
 #include "render/GlMeshes.h"
+#include "render/GlModels.h"
 #include "render/GlProgram.h"
 #include "render/GlRenderer.h"
 #include "render/GlShaders.h"
-#include "render/GlModels.h"
 #include "render/GlShadows.h"
 #include "render/GlTextures.h"
 #include "render/GlWindow.h"
@@ -255,16 +255,14 @@ void BM_BareOpenGl(benchmark::State& state) {
         for (const auto& material : r->drawnMaterials())
             if (material && mesh.indexCount > 0)
                 draws.push_back({mesh.vertexArray, mesh.indexCount, model,
-                                 glm::transpose(glm::inverse(glm::mat3(model))),
-                                 material->color(),
+                                 glm::transpose(glm::inverse(glm::mat3(model))), material->color(),
                                  level.renderer.textures().get(material->texture()).id});
     }
     const auto view = level.engine.service<render::Cameras>().view(kWidth, kHeight);
     const glm::mat4 viewProjection = view->projection * view->view;
-    const render::Environment* environment =
-        level.engine.service<render::Environments>().current();
-    const render::Environment::Look look = environment ? environment->look()
-                                                       : render::Environment::Look{};
+    const render::Environment* environment = level.engine.service<render::Environments>().current();
+    const render::Environment::Look look =
+        environment ? environment->look() : render::Environment::Look{};
     const BareLit lit(look);
     const BareSky sky(look);
     render::GlShadows shadows;
@@ -276,10 +274,9 @@ void BM_BareOpenGl(benchmark::State& state) {
     glBindSampler(0, sampler);
     unsigned int noAttributes = 0;
     glGenVertexArrays(1, &noAttributes);
-    const glm::mat4 skyInverse =
-        glm::inverse(view->projection * glm::mat4(glm::mat3(view->view)));
-    const float fogEnd = std::min(look.fogDistance(), 0.98f * -view->projection[3][2] /
-                                                          (view->projection[2][2] - 1.0f));
+    const glm::mat4 skyInverse = glm::inverse(view->projection * glm::mat4(glm::mat3(view->view)));
+    const float fogEnd = std::min(
+        look.fogDistance(), 0.98f * -view->projection[3][2] / (view->projection[2][2] - 1.0f));
 
     std::vector<double> frames;
     for (auto _ : state) {

@@ -9,7 +9,8 @@ namespace animation {
 
 void installAnimation(engine::Engine& engine) {
     engine.registry().add<Animator>("Animator");
-    engine.assets().addLoader<AnimationClip>(&AnimationClip::load, engine::AssetStore::Kind::Unchanging);
+    engine.assets().addLoader<AnimationClip>(&AnimationClip::load,
+                                             engine::AssetStore::Kind::Unchanging);
     engine.service<Animations>();
 }
 

@@ -9,8 +9,7 @@ std::shared_ptr<Asset> AssetShelf::find(std::type_index type, const std::string&
     return it == kept_.end() ? nullptr : it->second;
 }
 
-void AssetShelf::keep(std::type_index type, const std::string& file,
-                      std::shared_ptr<Asset> asset) {
+void AssetShelf::keep(std::type_index type, const std::string& file, std::shared_ptr<Asset> asset) {
     kept_.insert_or_assign({type, file}, std::move(asset));
 }
 

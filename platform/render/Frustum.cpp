@@ -43,8 +43,8 @@ float largestStretch(const glm::mat3& linear) {
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         const float dot = glm::dot(linear[i], linear[j]);
-        if (std::abs(dot) > kSquare * lengths[static_cast<std::size_t>(i)] *
-                                lengths[static_cast<std::size_t>(j)])
+        if (std::abs(dot) >
+            kSquare * lengths[static_cast<std::size_t>(i)] * lengths[static_cast<std::size_t>(j)])
             return std::sqrt(lengths[0] * lengths[0] + lengths[1] * lengths[1] +
                              lengths[2] * lengths[2]);
     }

@@ -37,13 +37,13 @@ namespace render {
 
 namespace {
 
+using engine::Vec2;
+using engine::Vec3;
 using shaders::kLitFragment;
 using shaders::kLitVertex;
 using shaders::kSkyFragment;
 using shaders::kSkyVertex;
 using shaders::kSkyVertices;
-using engine::Vec2;
-using engine::Vec3;
 
 /// What a world without an Environment is drawn under.
 constexpr Environment::Look kDefaultLook{};
@@ -260,16 +260,15 @@ void GlRenderer::makeSkyTexture() {
 }
 
 GlRenderer::Lit GlRenderer::makeLit(bool shiny) {
-    auto program = std::make_unique<GlProgram>(litSource(kLitVertex, shiny),
-                                               litSource(kLitFragment, shiny));
+    auto program =
+        std::make_unique<GlProgram>(litSource(kLitVertex, shiny), litSource(kLitFragment, shiny));
     const GlProgram& p = *program;
-    const LitUniforms u{p.uniform("uModel"),       p.uniform("uNormalMatrix"),
-                        p.uniform("uViewProjection"), p.uniform("uUvOffset"),
-                        p.uniform("uColor"),       p.uniform("uFog"),
-                        p.uniform("uToSun"),       p.uniform("uSunColor"),
-                        p.uniform("uAmbient"),     p.uniform("uDiffuse"),
-                        p.uniform("uFogColor"),    p.uniform("uEye"),
-                        p.uniform("uSpecular"),    p.uniform("uShininess")};
+    const LitUniforms u{
+        p.uniform("uModel"),    p.uniform("uNormalMatrix"), p.uniform("uViewProjection"),
+        p.uniform("uUvOffset"), p.uniform("uColor"),        p.uniform("uFog"),
+        p.uniform("uToSun"),    p.uniform("uSunColor"),     p.uniform("uAmbient"),
+        p.uniform("uDiffuse"),  p.uniform("uFogColor"),     p.uniform("uEye"),
+        p.uniform("uSpecular"), p.uniform("uShininess")};
     p.use();
     glUniform1i(p.uniform("uTexture"), 0);
     return {std::move(program), u};
@@ -356,13 +355,12 @@ void GlRenderer::useLook(const Environment::Look& look) {
     const float radius = glm::radians(std::max(look.sunSize, 0.0f));
     const float outer = std::cos(radius * 1.1f);
     const float inner = std::cos(radius * 0.9f);
-    glUniform3f(skyUniforms_.sun, radius > 0.0f ? outer : 2.0f, 1.0f / std::max(inner - outer, 1e-7f),
-                std::max(look.sunGlow, 0.0f));
+    glUniform3f(skyUniforms_.sun, radius > 0.0f ? outer : 2.0f,
+                1.0f / std::max(inner - outer, 1e-7f), std::max(look.sunGlow, 0.0f));
     // Cloud where the pattern's density passes 1 - cover, full a little above; thick cloud
     // darkens underneath by up to 0.6 of its colour.
     const float cover = glm::clamp(look.cloudCover, 0.0f, 1.0f);
-    glUniform3f(skyUniforms_.cloud, cover > 0.0f ? 1.0f - cover - 0.08f : 2.0f, 1.0f / 0.3f,
-                0.6f);
+    glUniform3f(skyUniforms_.cloud, cover > 0.0f ? 1.0f - cover - 0.08f : 2.0f, 1.0f / 0.3f, 0.6f);
     setRgb(skyUniforms_.cloudColor, look.cloudColor);
     glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
     if (!shadows_) return;
@@ -434,8 +432,7 @@ void GlRenderer::place(const glm::mat3& linear, unsigned int vertexArray, MeshSt
 
 const GlRenderer::LitUniforms& GlRenderer::useMaterial(const Material& material,
                                                        const glm::mat4& model,
-                                                       const glm::mat3& normals,
-                                                       MeshState& state) {
+                                                       const glm::mat3& normals, MeshState& state) {
     const bool shiny = material.roughness() < 1.0f;
     const Lit& lit = shiny ? shiny_ : matt_;
     if (&lit != state.lit) {

@@ -45,8 +45,8 @@ class SpriteRenderer;
 /// the particles (GlParticles). With no camera only the sky is drawn.
 /// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
 ///
-/// GPU meshes are kept per distinct shape and per model, and textures per picture, the latter only while the
-/// picture lives. Drawing allocates nothing once the lists it reuses have grown.
+/// GPU meshes are kept per distinct shape and per model, and textures per picture, the latter only
+/// while the picture lives. Drawing allocates nothing once the lists it reuses have grown.
 class GlRenderer {
 public:
     explicit GlRenderer(engine::Engine& engine);

@@ -52,8 +52,7 @@ public:
     static glm::mat4 flattening(const Ground& ground, engine::Vec3 toSun, float lift);
     /// What multiplies a colour lit by `look` on a surface facing `normal` when the sun's light
     /// is taken away, by `strength` (0: none taken, 1: all).
-    static engine::Vec3 shadeOf(const Environment::Look& look, engine::Vec3 normal,
-                                float strength);
+    static engine::Vec3 shadeOf(const Environment::Look& look, engine::Vec3 normal, float strength);
 
     /// The shadow of a caster whose place is `origin`, `fromEye` world units from the camera;
     /// none when it casts none.
@@ -64,8 +63,7 @@ public:
     /// writing it, and the stencil counting.
     void begin(const glm::mat4& viewProjection, float fogStart, float fogEnd);
     /// One caster's indexed triangles from `vertexArray`, placed by `model`.
-    void draw(const Cast& cast, const glm::mat4& model, unsigned int vertexArray,
-              int indexCount);
+    void draw(const Cast& cast, const glm::mat4& model, unsigned int vertexArray, int indexCount);
     /// Back to drawing without stencil, offset or blending.
     void end();
 

@@ -24,7 +24,8 @@ void installVehicle(engine::Engine& engine) {
     engine.registry().add<Pedal>("Pedal");
     engine.registry().add<SteerButton>("SteerButton");
     engine.registry().add<SteeringWheel>("SteeringWheel");
-    engine.assets().addLoader<VehicleSettings>(&VehicleSettings::load, engine::AssetStore::Kind::Unchanging);
+    engine.assets().addLoader<VehicleSettings>(&VehicleSettings::load,
+                                               engine::AssetStore::Kind::Unchanging);
 }
 
 }  // namespace vehicle

@@ -5,9 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include "audio/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "audio/AudioSource.h"
 #include "game/audio/SoundManager.h"
 #include "game/audio/WorldMusic.h"
 #include "game/menu/MenuLoading.h"
@@ -200,8 +200,8 @@ TEST_F(LevelStart, ALevelThatCannotBeSetUpIsLoggedAndLeavesThroughTheLoadingScen
                                                                  ::testing::HasSubstr(c.names))));
         // What cannot be built is there: the line says so, and only it.
         if (std::string_view(c.names) != "in this scene") {
-            EXPECT_THAT(lines_, ::testing::Not(::testing::Contains(
-                                    ::testing::HasSubstr("in this scene"))));
+            EXPECT_THAT(lines_,
+                        ::testing::Not(::testing::Contains(::testing::HasSubstr("in this scene"))));
         }
         EXPECT_EQ(game::MenuLoading::LoadNextScene, "menu");
         EXPECT_DOUBLE_EQ(engine_.timeScale(), 1.0);

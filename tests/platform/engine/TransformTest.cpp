@@ -230,10 +230,10 @@ TEST_F(Transform, APoseSetThroughItsParentsFrameIsBitForBitThatOfSetPositionAndS
     const engine::Vec3 world{1.7f, -3.1f, 12.9f};
     const engine::Quat turn = engine::quatFromEuler({17, -140, 63});
     for (engine::Transform* parent : {&a, &b, static_cast<engine::Transform*>(nullptr)}) {
-        engine::Transform& one = make("One", {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
-                                      parent ? &parent->object() : nullptr);
-        engine::Transform& two = make("Two", {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
-                                      parent ? &parent->object() : nullptr);
+        engine::Transform& one =
+            make("One", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, parent ? &parent->object() : nullptr);
+        engine::Transform& two =
+            make("Two", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, parent ? &parent->object() : nullptr);
         one.setPosition(world);
         one.setRotation(turn);
         two.setPose(world, turn, engine::Transform::ParentFrame::of(parent));

@@ -288,13 +288,12 @@ TEST_F(SdlInputTest, APadHoldsTheKeysItsButtonsStandForAlongsideTheKeyboard) {
         SDL_GameControllerButton button;
         const char* key;
     };
-    for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, "return"},
-                         Case{SDL_CONTROLLER_BUTTON_B, "escape"},
-                         Case{SDL_CONTROLLER_BUTTON_START, "escape"},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"}}) {
+    for (const Case c :
+         {Case{SDL_CONTROLLER_BUTTON_A, "return"}, Case{SDL_CONTROLLER_BUTTON_B, "escape"},
+          Case{SDL_CONTROLLER_BUTTON_START, "escape"}, Case{SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"}}) {
         SCOPED_TRACE(c.key);
         pad.button(c.button, true);
         frame();

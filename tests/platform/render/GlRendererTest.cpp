@@ -179,8 +179,8 @@ TEST_F(GlRenderer, MirroredObjectShowsItsOutside) {
 TEST_F(GlRenderer, AModelsShadowFallsWhereTheSunSaysOnTheGroundBelowIt) {
     lookFrom({0, 12, -10}, {0, 0, 2});
     ground();
-    render::ModelRenderer& block = boxModel("Block", {1.5f, 1.5f, 1.5f}, {0.9f, 0.9f, 0.9f, 1},
-                                            {0, 3, 2});
+    render::ModelRenderer& block =
+        boxModel("Block", {1.5f, 1.5f, 1.5f}, {0.9f, 0.9f, 0.9f, 1}, {0, 3, 2});
     auto& environment = object("World").addComponent<render::Environment>();
     // From 45 degrees to one side, the shadow's centre lies as far aside as the block is high.
     const Vec3 east{3, 0, 2};
