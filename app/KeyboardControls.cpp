@@ -22,8 +22,10 @@ KeyboardControls::~KeyboardControls() {
 void KeyboardControls::input() {
     // A finger or the mouse on the screen: the player is not working the page by keys.
     if (engine_.service<input::Input>().touchCount() > 0) focus_.hide();
-    const bool drives = driving();
-    holdControls(drives);
+    // Looked up once a frame: finding a component walks every component of the scene.
+    vehicle::OnScreenControls* controls = engine_.findComponent<vehicle::OnScreenControls>();
+    const bool drives = driving(controls);
+    holdControls(controls, drives);
     moveFocus(drives);
     if (wentDown(escape_))
         if (engine::Component* back = buttons_.backButton()) PageButtons::press(*back);
@@ -45,8 +47,7 @@ void KeyboardControls::moveFocus(bool drives) {
     focus_.follow();
 }
 
-bool KeyboardControls::driving() const {
-    const auto* controls = engine_.findComponent<vehicle::OnScreenControls>();
+bool KeyboardControls::driving(const vehicle::OnScreenControls* controls) const {
     const vehicle::Pedal* gas = controls ? controls->gasPedal() : nullptr;
     if (!gas) return false;
     // A tap on the gas pedal's spot reaches the driving controls (the pedal, or what lies
@@ -64,8 +65,7 @@ void KeyboardControls::pressEnter() {
     if (target) PageButtons::press(*target);
 }
 
-void KeyboardControls::holdControls(bool held) {
-    auto* controls = engine_.findComponent<vehicle::OnScreenControls>();
+void KeyboardControls::holdControls(vehicle::OnScreenControls* controls, bool held) {
     if (!controls) return;
     const auto& keys = engine_.service<input::Input>();
     const auto hold = [&keys, held](vehicle::HeldControl* control, const char* arrow,

@@ -11,6 +11,10 @@ namespace engine {
 class Engine;
 }  // namespace engine
 
+namespace vehicle {
+class OnScreenControls;
+}  // namespace vehicle
+
 namespace app {
 
 /// The keyboard (and a pad, whose d-pad and buttons arrive as these keys) in the window,
@@ -37,8 +41,8 @@ private:
     };
 
     /// Whether the car is being driven: the arrows hold its controls, and no focus is drawn.
-    bool driving() const;
-    void holdControls(bool held);
+    bool driving(const vehicle::OnScreenControls* controls) const;
+    void holdControls(vehicle::OnScreenControls* controls, bool held);
     void moveFocus(bool drives);
     void pressEnter();
     /// True in the input step in which the key went down.
