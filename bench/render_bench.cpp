@@ -1,11 +1,16 @@
 // Drawing the level scene with the game's own content at 1280 x 720 in an offscreen OpenGL
 // context: a frame of a level as the window build draws it (sky, every shown mesh with its
-// materials, the models and their flat shadows, sprites, and a heads-up display of 40 quads),
-// on level 12 and on the level with the most drawn objects (180); beside a bare OpenGL loop
-// drawing level 12's meshes from the same vertex arrays with the same shading (the same
-// shaders: textures, fog, sky, the cars' shadows) in the fewest calls and no walk over the
-// engine, so the ratio shows what the renderer adds; and the world alone, without the display,
-// for the ratio over the same meshes.
+// materials, the models and their flat shadows, sprites, and the level's own UI gathered from
+// its scene each frame as the window gathers it: pause and settings, the level and time panels,
+// the pedals and arrows, their texts), on level 12 and on the level with the most drawn objects
+// (180); beside a bare OpenGL loop drawing level 12's meshes from the same vertex arrays with the
+// same shading (the same shaders: textures, fog, sky, the cars' shadows) in the fewest calls and
+// no walk over the engine, so the ratio shows what the renderer adds; the world alone, without
+// the UI, for the ratio over the same meshes; and what the UI adds to a frame, from frames with
+// and without it taken in turns.
+//
+// The frames repeat one moment of the level, so the texts are those already rendered; the
+// window renders the clock's text anew once a second.
 //
 // Target: a frame <= 16.7 ms (60 fps) under Mesa llvmpipe on 2 cores. Run with
 // SDL_VIDEODRIVER=offscreen (and taskset -c 0,1 for 2 cores); each frame ends in glFinish so
@@ -44,7 +49,7 @@
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "render/ModelRenderer.h"
-#include "ui/UiQuad.h"
+#include "ui/UiDrawList.h"
 
 namespace {
 
@@ -57,7 +62,6 @@ constexpr int kLevel = 12;
 constexpr int kBusiestLevel = 180;
 /// Into the level past its intro, the car driving.
 constexpr int kFramesBeforeDrawing = 600;
-constexpr int kHudQuads = 40;
 
 using Clock = std::chrono::steady_clock;
 
@@ -85,35 +89,31 @@ struct DrawnLevel {
     engine::StateValues values;
     engine::Engine engine;
     render::GlRenderer renderer;
+    ui::UiDrawList ui;
 };
-
-std::vector<ui::UiQuad> hud() {
-    std::vector<ui::UiQuad> quads;
-    for (int i = 0; i < kHudQuads; ++i) {
-        const auto x = static_cast<float>(20 + (i % 10) * 120);
-        const auto y = static_cast<float>(20 + (i / 10) * 160);
-        quads.push_back({{x, y}, {x + 100, y + 60}, {0, 0}, {1, 1}, {1, 1, 1, 0.6f}, nullptr});
-    }
-    return quads;
-}
 
 void report(benchmark::State& state, std::vector<double>& frames, std::size_t draws) {
     reportFrames(state, frames);
     state.counters["draws"] = static_cast<double>(draws);
 }
 
+/// One frame drawn to its end, the world and with `withUi` the level's UI as the window gathers
+/// and draws it; its seconds.
+double drawnFrame(DrawnLevel& level, bool withUi) {
+    const auto start = Clock::now();
+    level.renderer.draw(kWidth, kHeight);
+    if (withUi) level.renderer.drawUi(level.ui.build(level.engine), kWidth, kHeight);
+    glFinish();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// A frame as the window draws it: the world, then the level's UI.
 void BM_DrawLevelFrame(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
     DrawnLevel level(levelNumber);
-    const std::vector<ui::UiQuad> quads = hud();
     std::vector<double> frames;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        level.renderer.draw(kWidth, kHeight);
-        level.renderer.drawUi(quads, kWidth, kHeight);
-        glFinish();
-        frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    for (auto _ : state) frames.push_back(drawnFrame(level, true));
+    state.counters["ui_quads"] = static_cast<double>(level.ui.build(level.engine).size());
     std::size_t draws = 0;
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes())
         draws += static_cast<std::size_t>(
@@ -134,16 +134,43 @@ void BM_DrawLevelWorld(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
     DrawnLevel level(levelNumber);
     std::vector<double> frames;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        level.renderer.draw(kWidth, kHeight);
-        glFinish();
-        frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    for (auto _ : state) frames.push_back(drawnFrame(level, false));
     report(state, frames, level.engine.service<render::Drawables>().meshes().size());
     state.SetLabel("level " + std::to_string(levelNumber));
 }
 BENCHMARK(BM_DrawLevelWorld)
+    ->Arg(kLevel)
+    ->Arg(kBusiestLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+/// What the UI adds to a frame: each iteration draws a frame with it and one without, in turns
+/// which comes first, and the median of their differences is reported (ui_ms), with the frames'
+/// own times. Taken side by side, the two share what else the machine was doing at that moment,
+/// which the separate benches above do not.
+void BM_DrawLevelUiCost(benchmark::State& state) {
+    const int levelNumber = static_cast<int>(state.range(0));
+    DrawnLevel level(levelNumber);
+    std::vector<double> withUi;
+    std::vector<double> without;
+    std::vector<double> added;
+    for (auto _ : state) {
+        const bool uiFirst = withUi.size() % 2 == 0;
+        const double first = drawnFrame(level, uiFirst);
+        const double second = drawnFrame(level, !uiFirst);
+        withUi.push_back(uiFirst ? first : second);
+        without.push_back(uiFirst ? second : first);
+        added.push_back(withUi.back() - without.back());
+    }
+    reportFrames(state, withUi);
+    std::sort(without.begin(), without.end());
+    std::sort(added.begin(), added.end());
+    state.counters["world_median_ms"] = without[without.size() / 2] * 1e3;
+    state.counters["world_p99_ms"] = without[without.size() * 99 / 100] * 1e3;
+    state.counters["ui_ms"] = added[added.size() / 2] * 1e3;
+    state.SetLabel("level " + std::to_string(levelNumber));
+}
+BENCHMARK(BM_DrawLevelUiCost)
     ->Arg(kLevel)
     ->Arg(kBusiestLevel)
     ->Unit(benchmark::kMillisecond)
