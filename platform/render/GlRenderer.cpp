@@ -109,6 +109,16 @@ void main() {
 }
 )";
 
+// A quad without a picture: its colour, with no texture to read.
+constexpr std::string_view kUiPlainFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 void setMatrix(int location, const glm::mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -164,6 +174,16 @@ Highlight highlightOf(const Material& material) {
     return {tint * strength, shininess};
 }
 
+/// The quad shows its picture texel for texel on whole pixels: unturned, as large as the part of
+/// the picture it shows and with its corner on a pixel's corner. Each pixel's centre then falls
+/// on a texel's centre, where linear filtering reads only that texel.
+bool showsTexelForTexel(const ui::UiQuad& quad, const ui::Picture& picture) {
+    const Vec2 texels = (quad.uvMax - quad.uvMin) * Vec2(static_cast<float>(picture.width()),
+                                                         static_cast<float>(picture.height()));
+    return quad.rotation == 0.0f && quad.max - quad.min == texels &&
+           glm::floor(quad.min) == quad.min;
+}
+
 /// The far plane of a perspective projection made by glm::perspectiveLH_NO.
 float farPlaneOf(const glm::mat4& projection) {
     return -projection[3][2] / (projection[2][2] - 1.0f);
@@ -177,7 +197,8 @@ GlRenderer::GlRenderer(engine::Engine& engine)
       models_(std::make_unique<GlModels>()),
       textures_(std::make_unique<GlTextures>()),
       sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
-      ui_(std::make_unique<GlProgram>(kUiVertex, kUiFragment)) {
+      uiPicture_(makeUiProgram(kUiFragment)),
+      uiPlain_(makeUiProgram(kUiPlainFragment)) {
     makeGeometry();
     makeSamplers();
     makeSkyTexture();
@@ -192,6 +213,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
+    glDeleteSamplers(1, &pixelSampler_);
     glDeleteTextures(1, &skyTexture_);
 }
 
@@ -239,6 +261,11 @@ void GlRenderer::makeSamplers() {
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &pixelSampler_);
+    glSamplerParameteri(pixelSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(pixelSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(pixelSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(pixelSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 void GlRenderer::makeSkyTexture() {
@@ -282,10 +309,14 @@ void GlRenderer::setConstantUniforms() {
                     sky_->uniform("uCloudColor"), sky_->uniform("uStars")};
     sky_->use();
     glUniform1i(sky_->uniform("uPattern"), kSkyUnit);
+}
 
-    ui_->use();
-    uiScreen_ = ui_->uniform("uScreen");
-    glUniform1i(ui_->uniform("uTexture"), 0);
+GlRenderer::UiProgram GlRenderer::makeUiProgram(std::string_view fragment) {
+    UiProgram ui{std::make_unique<GlProgram>(kUiVertex, fragment)};
+    ui.program->use();
+    ui.screen = ui.program->uniform("uScreen");
+    glUniform1i(ui.program->uniform("uTexture"), 0);
+    return ui;
 }
 
 void GlRenderer::makeWorld() {
@@ -574,9 +605,27 @@ void GlRenderer::drawSprite(const SpriteRenderer& renderer) {
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
+GlRenderer::UiRun GlRenderer::uiRunOf(const ui::UiQuad& quad) {
+    const bool opaque = quad.color.a >= 1.0f;
+    if (!quad.picture) return {0, 0, UiFill::Plain, 0, !opaque};
+    const GlTexture texture = textures_->get(quad.picture);
+    const UiFill fill =
+        showsTexelForTexel(quad, *quad.picture) ? UiFill::TexelForTexel : UiFill::Filtered;
+    return {0, 0, fill, texture.id, texture.translucent || !opaque};
+}
+
 void GlRenderer::uploadUi(const std::vector<ui::UiQuad>& quads) {
     uiVertices_.clear();
+    uiRuns_.clear();
     for (const ui::UiQuad& q : quads) {
+        const UiRun run = uiRunOf(q);
+        UiRun* last = uiRuns_.empty() ? nullptr : &uiRuns_.back();
+        if (last && last->fill == run.fill && last->texture == run.texture &&
+            last->blend == run.blend)
+            last->vertexCount += 6;
+        else
+            uiRuns_.push_back(
+                {static_cast<int>(uiVertices_.size()), 6, run.fill, run.texture, run.blend});
         const std::array<Vec2, 4> corner = q.corners();
         const UiVertex a{corner[0], q.uvMin, q.color};
         const UiVertex b{corner[1], {q.uvMax.x, q.uvMin.y}, q.color};
@@ -585,36 +634,51 @@ void GlRenderer::uploadUi(const std::vector<ui::UiQuad>& quads) {
         uiVertices_.insert(uiVertices_.end(), {a, b, c, a, c, d});
     }
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    // A fresh store each frame lets the driver keep drawing from the last one meanwhile.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)),
-                 uiVertices_.data(), GL_STREAM_DRAW);
+    // The store is made anew only to grow. The draws that read the last frame's vertices took
+    // them when they were made, so the next ones can be written over them in place.
+    if (uiVertices_.size() > uiBufferVertices_) {
+        uiBufferVertices_ = std::max(uiVertices_.size(), uiBufferVertices_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBufferVertices_ * sizeof(UiVertex)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)),
+                    uiVertices_.data());
+}
+
+void GlRenderer::useUiRun(const UiRun& run, const UiRun* last) {
+    const bool plain = run.fill == UiFill::Plain;
+    if (!last || plain != (last->fill == UiFill::Plain))
+        (plain ? uiPlain_ : uiPicture_).program->use();
+    if (!last || run.blend != last->blend) {
+        if (run.blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    if (plain) return;
+    glBindSampler(0, run.fill == UiFill::TexelForTexel ? pixelSampler_ : clampSampler_);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
 }
 
 void GlRenderer::drawUi(const std::vector<ui::UiQuad>& quads, int width, int height) {
     if (quads.empty() || width <= 0 || height <= 0) return;
+    uploadUi(quads);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    glBindSampler(0, clampSampler_);
-    ui_->use();
-    glUniform2f(uiScreen_, static_cast<float>(width), static_cast<float>(height));
+    for (const UiProgram* ui : {&uiPicture_, &uiPlain_}) {
+        ui->program->use();
+        glUniform2f(ui->screen, static_cast<float>(width), static_cast<float>(height));
+    }
     glBindVertexArray(uiVertexArray_);
-    uploadUi(quads);
-
-    // Consecutive quads of one picture go in one draw.
-    std::size_t runStart = 0;
-    unsigned int runTexture = textures_->get(quads.front().picture).id;
-    for (std::size_t i = 1; i <= quads.size(); ++i) {
-        const unsigned int texture = i < quads.size() ? textures_->get(quads[i].picture).id : 0;
-        if (i < quads.size() && texture == runTexture) continue;
-        glBindTexture(GL_TEXTURE_2D, runTexture);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart * 6),
-                     static_cast<GLsizei>((i - runStart) * 6));
-        runStart = i;
-        runTexture = texture;
+    const UiRun* last = nullptr;
+    for (const UiRun& run : uiRuns_) {
+        useUiRun(run, last);
+        glDrawArrays(GL_TRIANGLES, run.firstVertex, run.vertexCount);
+        last = &run;
     }
     glDisable(GL_BLEND);
 }

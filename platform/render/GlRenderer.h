@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -43,7 +45,10 @@ class SpriteRenderer;
 /// rough) and fading into the fog colour with distance; every shown model's shadow on the ground
 /// the probe finds below it (GlShadows); sprite renderers as glowing quads (added light); then
 /// the particles (GlParticles). With no camera only the sky is drawn.
-/// drawUi then draws the UI over it, in pixels, alpha-blended, without depth.
+/// drawUi then draws the UI over it, in pixels, alpha-blended, without depth: consecutive quads
+/// drawn alike go in one draw, plain ones without a texture lookup, opaque ones without blending
+/// and pictures shown texel for texel on whole pixels with one texel read a pixel, which a
+/// software rasteriser pays for on every pixel; the picture is the same either way.
 ///
 /// GPU meshes are kept per distinct shape and per model, and textures per picture, the latter only
 /// while the picture lives. Drawing allocates nothing once the lists it reuses have grown.
@@ -131,6 +136,21 @@ private:
         engine::Vec2 uv;
         engine::Color color;
     };
+    /// How a UI quad's pixels are found: its colour alone, or times its picture, filtered or
+    /// read texel for texel.
+    enum class UiFill { Plain, Filtered, TexelForTexel };
+    /// Consecutive UI quads drawn alike, in one draw.
+    struct UiRun {
+        int firstVertex;
+        int vertexCount;
+        UiFill fill;
+        unsigned int texture;
+        bool blend;
+    };
+    struct UiProgram {
+        std::unique_ptr<GlProgram> program;
+        int screen = -1;
+    };
 
     void makeGeometry();
     void makeSamplers();
@@ -164,7 +184,14 @@ private:
     void drawSprites(const Frame& frame);
     void drawSprite(const SpriteRenderer& renderer);
     void useFlat(const Frame& frame);
+    static UiProgram makeUiProgram(std::string_view fragment);
+    /// The quad's run as drawUi draws it; its vertices are not counted.
+    UiRun uiRunOf(const ui::UiQuad& quad);
+    /// The quads' vertices into the UI buffer, and their runs.
     void uploadUi(const std::vector<ui::UiQuad>& quads);
+    /// Sets what `run` needs that `last` (the run drawn before it, none for the first) left
+    /// otherwise.
+    void useUiRun(const UiRun& run, const UiRun* last);
 
     engine::Engine& engine_;
     std::unique_ptr<GlMeshes> meshes_;
@@ -176,25 +203,30 @@ private:
     Lit matt_;
     Lit shiny_;
     std::unique_ptr<GlProgram> flat_;
-    std::unique_ptr<GlProgram> ui_;
+    UiProgram uiPicture_;
+    UiProgram uiPlain_;
     std::unique_ptr<GlParticles> particles_;
     SkyUniforms skyUniforms_{};
     FlatUniforms flatUniforms_{};
-    int uiScreen_ = -1;
 
     unsigned int emptyVertexArray_ = 0;
     unsigned int quadVertexArray_ = 0;
     unsigned int quadBuffer_ = 0;
     unsigned int uiVertexArray_ = 0;
     unsigned int uiBuffer_ = 0;
+    /// The UI buffer's store, in vertices: it grows to the longest list drawn, never shrinks.
+    std::size_t uiBufferVertices_ = 0;
     unsigned int repeatSampler_ = 0;
     unsigned int clampSampler_ = 0;
+    /// Nearest texel, clamped: for pictures the UI shows texel for texel.
+    unsigned int pixelSampler_ = 0;
     unsigned int skyTexture_ = 0;
 
     std::vector<MeshRenderer*> meshList_;
     std::vector<ModelRenderer*> modelList_;
     std::vector<SpriteRenderer*> spriteList_;
     std::vector<UiVertex> uiVertices_;
+    std::vector<UiRun> uiRuns_;
 };
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -106,22 +107,28 @@ LineAlign lineAlignOf(Text::Alignment alignment) {
 
 UiDrawList::UiDrawList(std::filesystem::path fontFile) : texts_(std::move(fontFile)) {}
 
-std::vector<UiQuad> UiDrawList::build(const engine::Engine& engine) {
-    if (engine.screenWidth() <= 0 || engine.screenHeight() <= 0) return {};
+const std::vector<UiQuad>& UiDrawList::build(const engine::Engine& engine) {
+    layered_.clear();
+    quads_.clear();
+    if (engine.screenWidth() <= 0 || engine.screenHeight() <= 0) return quads_;
     const FocusRing* ring = engine.findService<FocusRing>();
     focused_ = ring ? ring->element() : nullptr;
-    std::vector<Layered> layered;
     focusedCanvas_ = nullptr;
     for (const engine::Scene* scene : engine.loadedScenes())
-        for (const auto& root : scene->roots()) visit(*root, nullptr, layered);
+        for (const auto& root : scene->roots()) visit(*root, nullptr, layered_);
     // Over everything else of its canvas order: neighbours drawn later do not cut the ring.
-    if (focusedCanvas_) addRing(*focused_, *focusedCanvas_, layered);
-    std::stable_sort(layered.begin(), layered.end(),
-                     [](const Layered& a, const Layered& b) { return a.sortOrder < b.sortOrder; });
-    std::vector<UiQuad> quads;
-    quads.reserve(layered.size());
-    for (Layered& l : layered) quads.push_back(std::move(l.quad));
-    return quads;
+    if (focusedCanvas_) addRing(*focused_, *focusedCanvas_, layered_);
+    // By sort order, keeping the walk's order within one; through a list of places, since a
+    // stable sort of the quads themselves would allocate its room anew each frame.
+    order_.resize(layered_.size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+        const int orderA = layered_[a].sortOrder;
+        const int orderB = layered_[b].sortOrder;
+        return orderA != orderB ? orderA < orderB : a < b;
+    });
+    for (const std::size_t i : order_) quads_.push_back(std::move(layered_[i].quad));
+    return quads_;
 }
 
 void UiDrawList::visit(const engine::SceneObject& object, const Canvas* canvas,

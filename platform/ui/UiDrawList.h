@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
@@ -33,8 +34,10 @@ public:
     /// Throws std::runtime_error naming the path when the font cannot be opened.
     explicit UiDrawList(std::filesystem::path fontFile = FontCache::kDefaultFontFile);
 
-    /// The quads of this frame, for the screen size the engine reports.
-    std::vector<UiQuad> build(const engine::Engine& engine);
+    /// The quads of this frame, for the screen size the engine reports; valid until the next
+    /// build. The lists are kept between frames, so building allocates nothing once they have
+    /// grown.
+    const std::vector<UiQuad>& build(const engine::Engine& engine);
 
     TextRasterizer& texts() { return texts_; }
 
@@ -51,6 +54,9 @@ private:
                         std::vector<Layered>& out);
 
     TextRasterizer texts_;
+    std::vector<Layered> layered_;
+    std::vector<UiQuad> quads_;
+    std::vector<std::size_t> order_;
     /// The element the focus ring is on in the frame being built, and its canvas once seen
     /// drawn.
     const engine::SceneObject* focused_ = nullptr;
