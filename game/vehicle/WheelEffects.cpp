@@ -54,6 +54,9 @@ void WheelEffects::reflect(engine::FieldVisitor& v) {
 vehicle::VehicleController* WheelEffects::follow() {
     GameController* game = GameController::Instance();
     engine::SceneObject* carObject = game ? game->currentCar.get() : nullptr;
+    // Still on the car followed: its controller is still that object's first one.
+    vehicle::VehicleController* kept = followed_.get();
+    if (kept && carObject == &kept->object()) return kept;
     auto* car = carObject ? carObject->getComponent<vehicle::VehicleController>() : nullptr;
     if (car != followed_.get()) {
         followed_ = car;
