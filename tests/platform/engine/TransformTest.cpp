@@ -279,7 +279,8 @@ protected:
         const glm::mat4 made = fresh.localToWorld();
         for (int column = 0; column < 4; ++column)
             EXPECT_TRUE(near(Vec3{kept[column]}, Vec3{made[column]})) << "column " << column;
-        EXPECT_TRUE(near(t.inverseTransformPoint({4, -2, 7}), fresh.inverseTransformPoint({4, -2, 7})));
+        EXPECT_TRUE(
+            near(t.inverseTransformPoint({4, -2, 7}), fresh.inverseTransformPoint({4, -2, 7})));
     }
 
     engine::Transform* grand_ = nullptr;
@@ -294,16 +295,29 @@ TEST_F(KeptWorldValues, FollowEveryChangeOfTheTransformOrItsChain) {
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"the grandparent moves", [this] { grand_->setLocalPosition({3, 4, 5}); }},
+        {"the grandparent moves",
+         [this] {
+             grand_->setLocalPosition({3, 4, 5});
+         }},
         {"the grandparent is put in the world",
-         [this] { grand_->setPosition({-1, 0, 8}); }},
-        {"the parent turns", [this] { parent_->rotate({0, 40, 0}); }},
-        {"the parent is scaled", [this] { parent_->setLocalScale({1, 3, 0.5f}); }},
-        {"the child itself moves", [this] { child_->translate({0, 1, 0}); }},
+         [this] {
+             grand_->setPosition({-1, 0, 8});
+         }},
+        {"the parent turns",
+         [this] {
+             parent_->rotate({0, 40, 0});
+         }},
+        {"the parent is scaled",
+         [this] {
+             parent_->setLocalScale({1, 3, 0.5f});
+         }},
+        {"the child itself moves",
+         [this] {
+             child_->translate({0, 1, 0});
+         }},
         {"the child goes under another parent",
          [this] { child_->object().setParent(&other_->object(), false); }},
-        {"the parent becomes a root",
-         [this] { parent_->object().setParent(nullptr, false); }},
+        {"the parent becomes a root", [this] { parent_->object().setParent(nullptr, false); }},
         {"the grandparent goes under another object",
          [this] { grand_->object().setParent(&other_->object(), false); }},
         {"the other object moves with the child under it",
