@@ -165,6 +165,12 @@ void Autopilot::readWaypoints(const game::AutopilotRoute& route) {
     pointsOf_ = const_cast<game::AutopilotRoute*>(&route);
     points_.resize(route.points.size());
     for (std::size_t i = 0; i < points_.size(); ++i) points_[i] = route.worldPoint(i);
+    cornerSpeeds_.assign(points_.size(), kNoLimit);
+    legLengths_.assign(points_.size(), 0.0f);
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (i > 0) cornerSpeeds_[i] = cornerSpeed(i);
+        if (i + 1 < points_.size()) legLengths_[i] = glm::length(points_[i + 1] - points_[i]);
+    }
     next_ = std::min(next_, points_.size());
 }
 
@@ -263,12 +269,13 @@ float Autopilot::allowedSpeed(const game::AutopilotRoute& route, const engine::V
     float along = glm::length(points_[next_] - position);
     for (std::size_t j = next_; j < points_.size() && along < kHorizon; ++j) {
         const float own = route.speedAt(j);
-        const float limit = std::min(own > 0.0f ? own : kNoLimit, cornerSpeed(j));
+        const float corner = j == 0 ? cornerSpeed(0) : cornerSpeeds_[j];
+        const float limit = std::min(own > 0.0f ? own : kNoLimit, corner);
         if (std::isfinite(limit)) {
             const float room = std::max(along - kReaction * std::abs(speed), 0.0f);
             allowed = std::min(allowed, std::sqrt(limit * limit + 2.0f * kBrakeDecel * room));
         }
-        if (j + 1 < points_.size()) along += glm::length(points_[j + 1] - points_[j]);
+        if (j + 1 < points_.size()) along += legLengths_[j];
     }
     return allowed;
 }

@@ -131,6 +131,10 @@ private:
     /// The waypoints of `pointsOf_` in world space.
     engine::Ref<game::AutopilotRoute> pointsOf_;
     std::vector<engine::Vec3> points_;
+    /// Per point, worked out with the points: the speed its corner allows (from the second point
+    /// on: the first leg starts where the car stood) and the length of the leg after it.
+    std::vector<float> cornerSpeeds_;
+    std::vector<float> legLengths_;
     std::size_t next_ = 0;
     /// Where the car stood when it began, the start of the first leg.
     engine::Vec3 start_{0, 0, 0};

@@ -1,6 +1,7 @@
 #include "game/levelobjects/RotateObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/FieldVisitor.h"
@@ -40,7 +41,15 @@ void RotateObject::onUpdate() {
     if (!MakeRun) return;
     const auto share = static_cast<float>(std::min(engine().gameFrameTime(), 1.0));
     RotateMulti += (RotateOffset - RotateMulti) * share;
-    transform().rotate(RotateMulti, engine::Space::Self);
+    // Bit for bit: a zero's sign changes the turn's bits.
+    if (!turnMade_ || std::memcmp(&RotateMulti, &turnAngles_, sizeof RotateMulti) != 0) {
+        turnMade_ = true;
+        turnAngles_ = RotateMulti;
+        turn_ = engine::quatFromEuler(RotateMulti);
+    }
+    // What rotate(RotateMulti, Space::Self) does, with the turn kept.
+    engine::Transform& t = transform();
+    t.setLocalRotation(t.localRotation() * turn_);
 }
 
 }  // namespace game

@@ -36,6 +36,11 @@ public:
 private:
     /// The current per-frame turn of the spin, Euler degrees.
     engine::Vec3 RotateMulti{0.0f, 0.0f, 0.0f};
+    /// RotateMulti as a turn, and the angles it was made of: once the spin has reached its
+    /// speed the angles stay the same, and the sines need not be taken again every frame.
+    engine::Vec3 turnAngles_{0.0f, 0.0f, 0.0f};
+    engine::Quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool turnMade_ = false;
 };
 
 }  // namespace game

@@ -220,12 +220,21 @@ void GameController::onUpdate() {
 
 void GameController::StartLevelTimer() {
     Ltimer += engine().realFrameTime();
-    if (timerText) timerText->setText(timerCaption(Ltimer));
+    ui::Text* text = timerText.get();
+    if (!text) return;
+    const long long seconds = captionSecondsOf(Ltimer);
+    if (seconds == captionSeconds_ && text->text() == caption_) return;
+    captionSeconds_ = seconds;
+    caption_ = timerCaption(Ltimer);
+    text->setText(caption_);
+}
+
+long long GameController::captionSecondsOf(double seconds) {
+    return std::llround(seconds * 1000.0) / 1000;
 }
 
 std::string GameController::timerCaption(double seconds) {
-    const long long milliseconds = std::llround(seconds * 1000.0);
-    const long long whole = milliseconds / 1000;
+    const long long whole = captionSecondsOf(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld", (whole / 60) % 60, whole % 60);
     return text;

@@ -147,6 +147,8 @@ public:
     static std::string timerCaption(double seconds);
 
 private:
+    /// The whole seconds that timerCaption shows.
+    static long long captionSecondsOf(double seconds);
     bool setUpLevel();
     /// The car chosen to drive, built now if the scene holds it deferred; none when there is
     /// no such car or it cannot be built.
@@ -163,6 +165,10 @@ private:
 
     int IntroNumm = 0;
     double Ltimer = 0.0;
+    /// The whole seconds and the caption last shown: the caption changes once a second, so it
+    /// is made again only when they change (or the text was changed by something else).
+    long long captionSeconds_ = -1;
+    std::string caption_;
     engine::Ref<physics::Rigidbody> carRgb;
 };
 

@@ -54,6 +54,9 @@ void WheelEffects::reflect(engine::FieldVisitor& v) {
 vehicle::VehicleController* WheelEffects::follow() {
     GameController* game = GameController::Instance();
     engine::SceneObject* carObject = game ? game->currentCar.get() : nullptr;
+    // Still on the car followed: its controller is still that object's first one.
+    vehicle::VehicleController* kept = followed_.get();
+    if (kept && carObject == &kept->object()) return kept;
     auto* car = carObject ? carObject->getComponent<vehicle::VehicleController>() : nullptr;
     if (car != followed_.get()) {
         followed_ = car;
@@ -69,16 +72,18 @@ vehicle::VehicleController* WheelEffects::follow() {
 
 void WheelEffects::onUpdate() {
     vehicle::VehicleController* car = follow();
-    if (!car || !car->body() || !car->object().activeInHierarchy()) return;
+    // Looked up once a frame: the controller finds its body by searching its components.
+    physics::Rigidbody* body = car ? car->body() : nullptr;
+    if (!body || !car->object().activeInHierarchy()) return;
     const auto seconds = static_cast<float>(engine().gameFrameTime());
-    const Vec3 velocity = car->body()->velocity();
+    const Vec3 velocity = body->velocity();
     const Vec3 position = car->transform().position();
     const float moved = glm::length(position - lastPosition_);
     const bool putBack = moved > glm::length(velocity) * seconds * 2.0f + kJumpSlack;
     if (!putBack && !car->settling()) {
-        slide(*car, seconds);
+        slide(*car, *body, seconds);
         land(*car, seconds);
-        hit(*car, velocity);
+        hit(*body, *car, velocity);
     }
     if (putBack || car->settling()) airSeconds_ = 0.0f;
     lastVelocity_ = velocity;
@@ -90,10 +95,10 @@ Vec3 WheelEffects::contactPoint(vehicle::VehicleController& car, std::size_t whe
     return w->transform().position() - car.transform().up() * w->radius;
 }
 
-void WheelEffects::slide(vehicle::VehicleController& car, float seconds) {
+void WheelEffects::slide(vehicle::VehicleController& car, const physics::Rigidbody& body,
+                         float seconds) {
     render::ParticleSystem* puff = dust.get();
     if (!puff) return;
-    const physics::Rigidbody& body = *car.body();
     const Vec3 centre = car.transform().position();
     const float braking = car.brakeInput() * std::abs(car.forwardSpeed()) * 0.5f;
     const std::size_t wheels = std::min<std::size_t>(car.wheelCount(), kMostWheels);
@@ -129,9 +134,10 @@ void WheelEffects::land(vehicle::VehicleController& car, float seconds) {
         if (car.wheel(i)) puff->emit(count, contactPoint(car, i), across(lastVelocity_) * 0.2f);
 }
 
-void WheelEffects::hit(vehicle::VehicleController& car, Vec3 velocity) {
+void WheelEffects::hit(const physics::Rigidbody& body, vehicle::VehicleController& car,
+                       Vec3 velocity) {
     // The game holds a failed car still by making it kinematic: that stop is no blow.
-    if (car.body()->isKinematic()) return;
+    if (body.isKinematic()) return;
     const Vec3 change = across(velocity - lastVelocity_);
     const float strength = glm::length(change);
     render::ParticleSystem* spray = sparks.get();

@@ -12,6 +12,9 @@ class ParticleSystem;
 namespace vehicle {
 class VehicleController;
 }
+namespace physics {
+class Rigidbody;
+}
 
 namespace game {
 
@@ -44,9 +47,10 @@ private:
     static constexpr int kMostWheels = 8;
 
     vehicle::VehicleController* follow();
-    void slide(vehicle::VehicleController& car, float seconds);
+    void slide(vehicle::VehicleController& car, const physics::Rigidbody& body, float seconds);
     void land(vehicle::VehicleController& car, float seconds);
-    void hit(vehicle::VehicleController& car, engine::Vec3 velocity);
+    void hit(const physics::Rigidbody& body, vehicle::VehicleController& car,
+             engine::Vec3 velocity);
     engine::Vec3 contactPoint(vehicle::VehicleController& car, std::size_t wheel) const;
 
     engine::Ref<vehicle::VehicleController> followed_;

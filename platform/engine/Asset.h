@@ -57,6 +57,8 @@ public:
     bool hasLoader(std::type_index type) const { return loaders_.contains(type); }
     /// From now on, unchanging assets are looked for on `shelf` first and kept there once loaded.
     void useShelf(std::shared_ptr<AssetShelf> shelf) { shelf_ = std::move(shelf); }
+    /// The shelf in use, none when this engine keeps its assets to itself.
+    AssetShelf* shelf() const { return shelf_.get(); }
 
     /// The asset of that type at `path` (relative to content/); throws AssetError.
     std::shared_ptr<Asset> load(std::type_index type, std::string_view path);

@@ -95,14 +95,6 @@ void Engine::syncClocks() {
     clock_.setElapsed(realTime_);
 }
 
-void Engine::forEachSystem(const std::function<void(EngineSystem&)>& hook) {
-    // By index over the systems present when the step began: a hook may make a service that
-    // adds a system, or remove one.
-    const std::size_t count = systems_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (systems_[i]) hook(*systems_[i]);
-}
-
 void Engine::runFrame(double realFrameTime) {
     // 1. time
     ++frame_;

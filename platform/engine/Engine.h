@@ -185,7 +185,14 @@ private:
     /// Puts a detached object under `parent` or at the root of the active scene, running the
     /// steps of what becomes active.
     SceneObject& place(std::unique_ptr<SceneObject> object, SceneObject* parent);
-    void forEachSystem(const std::function<void(EngineSystem&)>& hook);
+    /// By index over the systems present when the step began: a hook may make a service that
+    /// adds a system, or remove one.
+    template <class Hook>
+    void forEachSystem(const Hook& hook) {
+        const std::size_t count = systems_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (systems_[i]) hook(*systems_[i]);
+    }
     void requestLoad(std::string scene, std::optional<AsyncLoad> async);
     void switchScene(const std::string& name);
     void unloadActive();

@@ -134,35 +134,32 @@ void Lifecycle::runFirstFrameSteps() {
     }
 }
 
-namespace {
-
+// Indexed: a step may create components, which are appended and wait for their first frame.
 template <class Step>
-void runStep(const std::vector<Component*>& list, Step step) {
-    // Indexed: a step may create components, which are appended and wait for their first frame.
+void Lifecycle::runStep(const std::vector<Component*>& list, Step step) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c->isActiveAndEnabled()) step(*c);
+        Component& c = *list[i];
+        if (takesSteps(c)) step(c);
     }
 }
 
-}  // namespace
+// Component::isActiveAndEnabled and its first frame done, read here without a call per
+// component: every component with a step is asked every frame.
+bool Lifecycle::takesSteps(const Component& c) {
+    return c.firstFrameDone_ && c.created_ && c.enabled_ && !c.destroyed_ &&
+           c.owner_->activeInHierarchy_;
+}
 
 void Lifecycle::runUpdates() {
-    runStep(updates_, [](Component& c) {
-        if (c.firstFrameDone_) c.onUpdate();
-    });
+    runStep(updates_, [](Component& c) { c.onUpdate(); });
 }
 
 void Lifecycle::runPhysicsSteps() {
-    runStep(physicsSteps_, [](Component& c) {
-        if (c.firstFrameDone_) c.onPhysicsStep();
-    });
+    runStep(physicsSteps_, [](Component& c) { c.onPhysicsStep(); });
 }
 
 void Lifecycle::runLateUpdates() {
-    runStep(lateUpdates_, [](Component& c) {
-        if (c.firstFrameDone_) c.onLateUpdate();
-    });
+    runStep(lateUpdates_, [](Component& c) { c.onLateUpdate(); });
 }
 
 void Lifecycle::compact() {

@@ -38,6 +38,9 @@ public:
 
 private:
     static void collectNewlyActive(SceneObject& object, std::vector<SceneObject*>& out);
+    static bool takesSteps(const Component& component);
+    template <class Step>
+    static void runStep(const std::vector<Component*>& list, Step step);
     void create(Component& component);
     static void enable(Component& component);
     static void disable(Component& component);

@@ -28,6 +28,7 @@ SceneObject& Scene::addRoot(std::unique_ptr<SceneObject> object) {
     SceneObject& added = *object;
     adopt(added);
     added.parent_ = nullptr;
+    added.transform().forgetWorld();
     roots_.push_back(std::move(object));
     return added;
 }

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <typeindex>
 #include <unordered_map>
 
+#include "Asset.h"
 #include "Binding.h"
 #include "ComponentRegistry.h"
 #include "ContentError.h"
@@ -736,8 +738,24 @@ std::string readText(const std::filesystem::path& file) {
 
 }  // namespace
 
-const json& SceneLoader::readFile(const std::filesystem::path& file) {
-    if (auto it = files_.find(file); it != files_.end()) return it->second;
+namespace {
+
+/// A parsed scene or prefab file, as kept on an asset shelf.
+struct ParsedFile : Asset {
+    explicit ParsedFile(json parsed) : content(std::make_shared<const json>(std::move(parsed))) {}
+    std::shared_ptr<const json> content;
+};
+
+}  // namespace
+
+const json& SceneLoader::readFile(const std::filesystem::path& file, bool shelved) {
+    if (auto it = files_.find(file); it != files_.end()) return *it->second;
+    AssetShelf* shelf = shelved ? engine_.assets().shelf() : nullptr;
+    const std::type_index kind(typeid(ParsedFile));
+    if (shelf) {
+        if (auto kept = std::static_pointer_cast<ParsedFile>(shelf->find(kind, file.string())))
+            return *files_.emplace(file, kept->content).first->second;
+    }
     const std::string text = readText(file);
     json parsed;
     try {
@@ -745,12 +763,14 @@ const json& SceneLoader::readFile(const std::filesystem::path& file) {
     } catch (const JsonTextError& e) {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
-    return files_.emplace(file, std::move(parsed)).first->second;
+    auto read = std::make_shared<ParsedFile>(std::move(parsed));
+    if (shelf) shelf->keep(kind, file.string(), read);
+    return *files_.emplace(file, read->content).first->second;
 }
 
 std::unique_ptr<Scene> SceneLoader::loadScene(const std::filesystem::path& file, std::string name,
                                               int buildIndex) {
-    const json& root = readFile(file);
+    const json& root = readFile(file, true);
     const Where where{file.string(), "", ""};
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
         where.fail("a scene file must be {\"objects\": [ ... ]}");

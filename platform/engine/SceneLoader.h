@@ -45,10 +45,15 @@ public:
     std::unique_ptr<SceneObject> clone(const SceneObject& original);
 
 private:
-    const nlohmann::json& readFile(const std::filesystem::path& file);
+    /// `shelved`: the file is worth keeping on the asset shelf, as a scene file is, read again
+    /// for every level. Level templates are not: each is read once per level, and all of them
+    /// kept would weigh more than the rest of the program.
+    const nlohmann::json& readFile(const std::filesystem::path& file, bool shelved = false);
 
     Engine& engine_;
-    std::map<std::filesystem::path, nlohmann::json> files_;
+    /// Parsed files; scene files are shared with the engines on the same asset shelf, since
+    /// content files do not change while the program runs.
+    std::map<std::filesystem::path, std::shared_ptr<const nlohmann::json>> files_;
 };
 
 }  // namespace engine

@@ -72,6 +72,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     // Its world pose may change with no write of its own (keepWorldPose off).
+    transform_.forgetWorld();
     transform_.noteChange();
     if (parent) {
         parent->children_.push_back(std::move(self));
@@ -93,6 +94,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
 SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     SceneObject& added = *child;
     added.parent_ = this;
+    added.transform_.forgetWorld();
     children_.push_back(std::move(child));
     engine_.moveToScene(added, scene_);
     if (added.activeSelf_ && activeInHierarchy_) engine_.lifecycle().activate(added);

@@ -1,7 +1,5 @@
 #include "Transform.h"
 
-#include <array>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine.h"
@@ -23,51 +21,41 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4{1.0f}, localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4{1.0f}, localScale_);
-    const Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+void Transform::forgetWorld() const {
+    if (kept_ == 0) return;
+    kept_ = 0;
+    for (const auto& child : owner_.children()) child->transform().forgetWorld();
 }
 
-Vec3 Transform::position() const {
+// The parent's values first, so that what is kept here is kept by the parent as well.
+void Transform::workOutWorld() const {
     const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
-}
-
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
-}
-
-Transform::WorldPose Transform::worldPose() const {
-    // Deeper chains than this are rare enough to take the three walks.
-    constexpr std::size_t kMostLinks = 16;
-    std::array<const Transform*, kMostLinks> chain{};
-    std::size_t links = 0;
-    for (const Transform* t = this; t; t = t->parent()) {
-        if (links == kMostLinks) return {position(), rotation(), lossyScale()};
-        chain[links++] = t;
+    if (!p) {
+        world_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const WorldPose& up = p->world();
+        world_ = {p->transformPoint(localPosition_), glm::normalize(up.rotation * localRotation_),
+                  up.lossyScale * localScale_};
     }
-    // The same operations in the same order as position(), rotation() and lossyScale().
-    Vec3 position = localPosition_;
-    for (std::size_t i = 1; i < links; ++i) {
-        const Transform& a = *chain[i];
-        position = a.localPosition_ + a.localRotation_ * (a.localScale_ * position);
-    }
-    const Transform& root = *chain[links - 1];
-    Quat rotation = root.localRotation_;
-    Vec3 scale = root.localScale_;
-    for (std::size_t i = links - 1; i-- > 0;) {
-        rotation = glm::normalize(rotation * chain[i]->localRotation_);
-        scale = scale * chain[i]->localScale_;
-    }
-    return {position, rotation, scale};
+    kept_ |= kKeptPose;
+}
+
+const glm::mat4& Transform::toWorld() const {
+    if (kept_ & kKeptMatrix) return toWorld_;
+    const glm::mat4 local = glm::translate(glm::mat4{1.0f}, localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4{1.0f}, localScale_);
+    const Transform* p = parent();
+    toWorld_ = p ? p->toWorld() * local : local;
+    kept_ |= kKeptMatrix;
+    return toWorld_;
+}
+
+const glm::mat4& Transform::fromWorld() const {
+    if (kept_ & kKeptInverse) return fromWorld_;
+    fromWorld_ = glm::inverse(toWorld());
+    kept_ |= kKeptInverse;
+    return fromWorld_;
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -82,7 +70,7 @@ void Transform::setRotation(const Quat& world) {
 
 Transform::ParentFrame Transform::ParentFrame::of(const Transform* parent) {
     if (!parent) return {};
-    return {parent, glm::inverse(parent->localToWorld()), glm::inverse(parent->rotation())};
+    return {parent, parent->fromWorld(), glm::inverse(parent->rotation())};
 }
 
 void Transform::setPose(const Vec3& world, const Quat& worldRotation, const ParentFrame& frame) {
@@ -104,7 +92,7 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    return Vec3{glm::inverse(localToWorld()) * glm::vec4{world, 1.0f}};
+    return Vec3{fromWorld() * glm::vec4{world, 1.0f}};
 }
 
 void Transform::translate(const Vec3& delta, Space space) {

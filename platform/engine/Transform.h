@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Math.h"
 
@@ -11,7 +12,8 @@ class SceneObject;
 enum class Space { Self, World };
 
 /// Position, rotation and scale of a scene object, local to its parent. World values are derived
-/// through the parent chain on every read.
+/// through the parent chain when first read after a change of this transform or an ancestor,
+/// then kept: reads between changes cost nothing and give the same bits as working them out.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -26,16 +28,16 @@ public:
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p) {
-        wrote(p != localPosition_);
+        wrote(p != localPosition_, !sameBits(p, localPosition_));
         localPosition_ = p;
     }
     void setLocalRotation(const Quat& q) {
         const Quat unit = glm::normalize(q);
-        wrote(unit != localRotation_);
+        wrote(unit != localRotation_, !sameBits(unit, localRotation_));
         localRotation_ = unit;
     }
     void setLocalScale(const Vec3& s) {
-        wrote(s != localScale_);
+        wrote(s != localScale_, !sameBits(s, localScale_));
         localScale_ = s;
     }
 
@@ -50,24 +52,27 @@ public:
     /// Tells the engine's list of changes that this transform's place in the world changed
     /// without a write of its pose (it got another parent).
     void noteChange();
+    /// The parent chain changed (another parent, or none): world values kept here and below
+    /// are worked out again on their next read.
+    void forgetWorld() const;
 
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) {
         const Quat turned = quatFromEuler(degrees);  // a product of unit turns: already unit
-        wrote(turned != localRotation_);
+        wrote(turned != localRotation_, !sameBits(turned, localRotation_));
         localRotation_ = turned;
     }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
-    /// The three above from one walk of the parent chain, bit for bit the same values.
+    Vec3 position() const { return world().position; }
+    Quat rotation() const { return world().rotation; }
+    Vec3 lossyScale() const { return world().lossyScale; }
+    /// The three above at once.
     struct WorldPose {
         Vec3 position;
         Quat rotation;
         Vec3 lossyScale;
     };
-    WorldPose worldPose() const;
+    WorldPose worldPose() const { return world(); }
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     /// What setPosition and setRotation work out from a parent (none: the world), kept to
@@ -88,7 +93,9 @@ public:
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
 
     /// Local-to-world matrix (translation, rotation, scale of the whole parent chain).
-    glm::mat4 localToWorld() const;
+    glm::mat4 localToWorld() const { return toWorld(); }
+    /// Its inverse: world to this transform's local space.
+    glm::mat4 worldToLocal() const { return fromWorld(); }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
@@ -118,10 +125,35 @@ private:
     /// not: a transform is listed once however often it changes.
     std::uint32_t changeSlot_ = 0;
 
-    /// `changed`: the new value differs from the old, so the world may see a move.
-    void wrote(bool changed) {
+    /// Which world values are kept (bits of kKept...). Whatever is kept here is kept by the
+    /// parent too, so forgetting can stop at a transform that keeps nothing.
+    static constexpr std::uint8_t kKeptPose = 1;
+    static constexpr std::uint8_t kKeptMatrix = 2;
+    static constexpr std::uint8_t kKeptInverse = 4;
+    mutable std::uint8_t kept_ = 0;
+    mutable WorldPose world_{};
+    mutable glm::mat4 toWorld_{1.0f};
+    mutable glm::mat4 fromWorld_{1.0f};
+
+    const WorldPose& world() const {
+        if (!(kept_ & kKeptPose)) workOutWorld();
+        return world_;
+    }
+    void workOutWorld() const;
+    const glm::mat4& toWorld() const;
+    const glm::mat4& fromWorld() const;
+
+    template <class T>
+    static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+
+    /// `changed`: the new value differs from the old, so the world may see a move. `rewritten`:
+    /// its bits differ (a zero's sign too), so kept world values no longer hold.
+    void wrote(bool changed, bool rewritten) {
         continuousMotion_ = false;
         ++writes_;
+        if (rewritten && kept_ != 0) forgetWorld();
         if (changed && changeSlot_ == 0) noteChange();
     }
 };

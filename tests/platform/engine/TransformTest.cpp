@@ -1,6 +1,6 @@
 // Transforms and rotations: local and world values through a parent chain, Euler angles in
 // degrees, looking at a point, moving and turning along own or world axes, re-parenting, and the
-// engine's list of the transforms that changed.
+// engine's list of the transforms that changed, and world values kept between changes.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -240,6 +240,118 @@ TEST_F(Transform, APoseSetThroughItsParentsFrameIsBitForBitThatOfSetPositionAndS
         EXPECT_EQ(two.localPosition(), one.localPosition());
         EXPECT_EQ(two.localRotation(), one.localRotation());
     }
+}
+
+/// Checks every world value of `t` against the same local values laid out again as a new chain
+/// (whose world values have never been read), after they were all read once before a change.
+class KeptWorldValues : public Transform {
+protected:
+    KeptWorldValues() {
+        grand_ = &make("G", {10, 0, 0}, {0, 90, 0}, {2, 2, 2});
+        parent_ = &make("P", {0, 0, 1}, {0, 0, 90}, {1, 1, 1}, &grand_->object());
+        child_ = &make("C", {1, 2, 3}, {30, 0, 0}, {1, 1, 1}, &parent_->object());
+        other_ = &make("O", {-5, 3, 0}, {0, 0, 45}, {0.5f, 1, 1});
+    }
+    static void readAll(const engine::Transform& t) {
+        (void)t.worldPose();
+        (void)t.localToWorld();
+        (void)t.inverseTransformPoint({1, 1, 1});
+    }
+    void expectMatchesAFreshChain(const engine::Transform& t) {
+        std::vector<const engine::Transform*> chain;
+        for (const engine::Transform* link = &t; link; link = link->parent())
+            chain.insert(chain.begin(), link);
+        engine::SceneObject* under = nullptr;
+        for (const engine::Transform* link : chain) {
+            engine::Transform& copy = engine_.createObject("Copy", under).transform();
+            copy.setLocalPosition(link->localPosition());
+            copy.setLocalRotation(link->localRotation());
+            copy.setLocalScale(link->localScale());
+            under = &copy.object();
+        }
+        const engine::Transform& fresh = under->transform();
+        EXPECT_TRUE(near(t.position(), fresh.position()));
+        EXPECT_TRUE(sameRotation(t.rotation(), fresh.rotation()));
+        EXPECT_TRUE(near(t.lossyScale(), fresh.lossyScale()));
+        EXPECT_TRUE(near(t.worldPose().position, fresh.position()));
+        EXPECT_TRUE(near(t.up(), fresh.up()));
+        const glm::mat4 kept = t.localToWorld();
+        const glm::mat4 made = fresh.localToWorld();
+        for (int column = 0; column < 4; ++column)
+            EXPECT_TRUE(near(Vec3{kept[column]}, Vec3{made[column]})) << "column " << column;
+        EXPECT_TRUE(
+            near(t.inverseTransformPoint({4, -2, 7}), fresh.inverseTransformPoint({4, -2, 7})));
+    }
+
+    engine::Transform* grand_ = nullptr;
+    engine::Transform* parent_ = nullptr;
+    engine::Transform* child_ = nullptr;
+    engine::Transform* other_ = nullptr;
+};
+
+TEST_F(KeptWorldValues, FollowEveryChangeOfTheTransformOrItsChain) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the grandparent moves",
+         [this] {
+             grand_->setLocalPosition({3, 4, 5});
+         }},
+        {"the grandparent is put in the world",
+         [this] {
+             grand_->setPosition({-1, 0, 8});
+         }},
+        {"the parent turns",
+         [this] {
+             parent_->rotate({0, 40, 0});
+         }},
+        {"the parent is scaled",
+         [this] {
+             parent_->setLocalScale({1, 3, 0.5f});
+         }},
+        {"the child itself moves",
+         [this] {
+             child_->translate({0, 1, 0});
+         }},
+        {"the child goes under another parent",
+         [this] { child_->object().setParent(&other_->object(), false); }},
+        {"the parent becomes a root", [this] { parent_->object().setParent(nullptr, false); }},
+        {"the grandparent goes under another object",
+         [this] { grand_->object().setParent(&other_->object(), false); }},
+        {"the other object moves with the child under it",
+         [this] {
+             child_->object().setParent(&other_->object(), false);
+             readAll(*child_);
+             other_->setLocalEulerAngles({0, 0, 135});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grand_->setLocalPosition({10, 0, 0});
+        grand_->setLocalEulerAngles({0, 90, 0});
+        for (engine::Transform* t : {grand_, parent_, child_, other_}) readAll(*t);
+        c.change();
+        expectMatchesAFreshChain(*child_);
+        expectMatchesAFreshChain(*parent_);
+        // Back as it was, for the next row.
+        child_->object().setParent(&parent_->object(), false);
+        parent_->object().setParent(&grand_->object(), false);
+        grand_->object().setParent(nullptr, false);
+        parent_->setLocalEulerAngles({0, 0, 90});
+        parent_->setLocalScale({1, 1, 1});
+        child_->setLocalPosition({1, 2, 3});
+    }
+}
+
+// A child added under an object whose values were read: one built from a prefab or a copy.
+TEST_F(KeptWorldValues, FollowAChildAddedUnderAReadParent) {
+    readAll(*parent_);
+    engine::SceneObject& copy = engine_.instantiate(child_->object(), &other_->object());
+    readAll(copy.transform());
+    copy.setParent(&parent_->object(), false);
+    expectMatchesAFreshChain(copy.transform());
 }
 
 /// The names of the objects the engine listed as changed since the last drain, in order.
