@@ -114,12 +114,19 @@ public:
     /// Kinematic entries, once per step: awake while they move (so Bullet derives their
     /// velocity and wakes what they touch), asleep after a whole step at rest.
     void settle(bool moved);
+    /// Kinematic, asleep and not gliding: until its transform changes, a step's settle leaves
+    /// it as it is (Bullet wakes no kinematic object on its own).
+    bool restsAsleep() const {
+        return kinematic_ && !gliding_ && body_->getActivationState() == ISLAND_SLEEPING;
+    }
     PoseWatch& watch() { return watch_; }
 
     // --- step bookkeeping, kept by PhysicsWorld
     bool shapeDirty = false;
     bool needsPlacement = false;
     bool awakeBeforeStep = false;
+    /// Listed among the world's unsettled kinematic entries.
+    bool unsettledListed = false;
     btVector3 velocityBeforeStep{0, 0, 0};
     /// A pose that was not finite was refused (logged once).
     bool refusedPose = false;

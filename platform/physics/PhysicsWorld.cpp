@@ -52,7 +52,8 @@ void PhysicsWorld::State::dropOwn(BoxCollider& collider) {
     if (!own || !own->inWorld()) return;
     scene.remove(*own);
     std::erase(standalone, own);
-    std::erase(kinematicOwns, own);
+    if (own->unsettledListed) std::erase(unsettledOwns, own);
+    own->unsettledListed = false;
     auto it = standaloneByObject.find(&collider.object());
     if (it == standaloneByObject.end()) return;
     std::erase(it->second, own);
@@ -72,7 +73,21 @@ void PhysicsWorld::State::keepOwn(BoxCollider& collider, Rigidbody* owner) {
     scene.add(own);
     standalone.push_back(&own);
     standaloneByObject[&collider.object()].push_back(&own);
-    if (own.isKinematic()) kinematicOwns.push_back(&own);
+    listIfUnsettled(own);
+}
+
+void PhysicsWorld::State::listIfUnsettled(CollisionEntry& entry) {
+    if (!entry.isKinematic() || entry.unsettledListed) return;
+    entry.unsettledListed = true;
+    unsettledOwns.push_back(&entry);
+}
+
+void PhysicsWorld::State::dropSettled() {
+    std::erase_if(unsettledOwns, [](CollisionEntry* entry) {
+        if (!entry->restsAsleep()) return false;
+        entry->unsettledListed = false;
+        return true;
+    });
 }
 
 void PhysicsWorld::State::resolve() {
@@ -181,12 +196,12 @@ void PhysicsWorld::State::prepare(double step, bool forStep) {
     preparedAt = now;
     if (dirty) resolve();
     for (Rigidbody* body : bodies) syncBody(*body, elapsed, step, forStep);
-    collectOwnsToSync();
+    collectOwnsToSync(forStep);
     for (CollisionEntry* entry : toSync) {
-        const bool wasKinematic = entry->isKinematic();
         syncOwn(*entry, elapsed, step, forStep);
-        if (!wasKinematic && entry->isKinematic()) kinematicOwns.push_back(entry);
+        listIfUnsettled(*entry);
     }
+    if (forStep) dropSettled();
     // A collider that changed parent may now belong to another body.
     if (dirty) resolve();
     for (Rigidbody* body : bodies) {
@@ -210,8 +225,11 @@ void PhysicsWorld::State::collectBelow(const engine::SceneObject& object) {
     for (const auto& child : object.children()) collectBelow(*child);
 }
 
-void PhysicsWorld::State::collectOwnsToSync() {
-    toSync.assign(kinematicOwns.begin(), kinematicOwns.end());
+void PhysicsWorld::State::collectOwnsToSync(bool forStep) {
+    // Between steps an entry whose transforms did not change has nothing to do: a glide goes
+    // on, and a stop puts it to sleep, only at a step.
+    toSync.clear();
+    if (forStep) toSync.assign(unsettledOwns.begin(), unsettledOwns.end());
     engine.transformChanges().drain([this](const engine::Transform& changed) {
         // A changed ancestor brings this subtree in too.
         for (const engine::Transform* t = changed.parent(); t; t = t->parent())

@@ -30,8 +30,12 @@ struct PhysicsWorld::State {
     void syncBody(Rigidbody& body, double elapsed, double step, bool forStep);
     void syncOwn(CollisionEntry& entry, double elapsed, double step, bool forStep);
     /// The colliders' own entries that the transforms changed since the last look may have
-    /// moved, with the kinematic ones, in the order they joined.
-    void collectOwnsToSync();
+    /// moved, with the unsettled ones before a step, in the order they joined.
+    void collectOwnsToSync(bool forStep);
+    /// Lists a kinematic entry among the unsettled ones, once.
+    void listIfUnsettled(CollisionEntry& entry);
+    /// After the step's settling: unlists those asleep at rest, which a step leaves alone.
+    void dropSettled();
     /// Adds the own entries on `object` and below it to `toSync`.
     void collectBelow(const engine::SceneObject& object);
     /// Follows a change of the entry's transform seen `elapsed` seconds of game time after the
@@ -52,10 +56,10 @@ struct PhysicsWorld::State {
     std::vector<CollisionEntry*> standalone;
     /// The same by object, to find those a changed transform moves.
     std::unordered_map<const engine::SceneObject*, std::vector<CollisionEntry*>> standaloneByObject;
-    /// Those that are kinematic: each step looks at them, moved or not (a glide goes on, a
-    /// stop puts them to sleep). Most colliders never move, and a step looks at none of those
-    /// unless a transform at or above them changed.
-    std::vector<CollisionEntry*> kinematicOwns;
+    /// The kinematic ones not yet asleep at rest: each step looks at them, moved or not (a
+    /// glide goes on, a stop puts them to sleep). A step looks at no other collider unless a
+    /// transform at or above it changed, so its cost follows what moves, not what could.
+    std::vector<CollisionEntry*> unsettledOwns;
     /// Scratch for prepare: the entries to look at this time.
     std::vector<CollisionEntry*> toSync;
     /// Game time of the last prepare (seconds).

@@ -190,6 +190,34 @@ TEST_P(MovedCollider, WithoutABodyCarriesWhatRestsOnItOnlyWhenMovedContinuously)
     EXPECT_NEAR(p.y, 0.75f, 0.02f);
 }
 
+TEST_F(Kinematic, AMovedColliderThatCameToRestCarriesAgainAndSettlesAgain) {
+    engine::SceneObject& slider = object("Slider");
+    engine::SceneObject& deck = engine_.createObject("Deck", &slider);
+    deck.addComponent<physics::BoxCollider>().setSize({6, 0.5f, 6});
+    engine::SceneObject& crate = box("Crate", {0, 0.75f, 0});
+    frames(240);
+    const double frame = 1.0 / 60.0;
+    float x = 0.0f;
+    const auto slide = [&](int frameCount) {
+        for (int i = 0; i < frameCount; ++i) {
+            x += static_cast<float>(frame);
+            slider.transform().setPosition({x, 0, 0});
+            slider.transform().markContinuousMotion();
+            frames(1);
+        }
+    };
+    // Each leg ends with long enough at rest for the deck and the crate to fall asleep.
+    for (int leg = 0; leg < 2; ++leg) {
+        const float from = position(crate).x;
+        slide(90);
+        EXPECT_NEAR(body(crate).velocity().x, 1.0f, 0.02f) << "leg " << leg;
+        frames(240);
+        EXPECT_TRUE(body(crate).isSleeping()) << "leg " << leg;
+        EXPECT_NEAR(position(crate).x - from, 1.5f, 0.05f) << "leg " << leg;
+        EXPECT_NEAR(position(crate).y, 0.75f, 0.02f) << "leg " << leg;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writes, MovedCollider,
                          ::testing::Values(RideCase{"TweenLike", true}, RideCase{"Jump", false}),
                          [](const auto& row) { return std::string(row.param.what); });
