@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -39,6 +41,7 @@
 #include "render/GlRenderer.h"
 #include "render/GlShaders.h"
 #include "render/GlShadows.h"
+#include "render/GlSky.h"
 #include "render/GlTextures.h"
 #include "render/GlWindow.h"
 #include "render/Material.h"
@@ -97,9 +100,23 @@ std::vector<ui::UiQuad> hud() {
     return quads;
 }
 
+double processorTime() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void report(benchmark::State& state, std::vector<double>& frames, std::size_t draws) {
     reportFrames(state, frames);
     state.counters["draws"] = static_cast<double>(draws);
+}
+
+/// The median processor time of a frame over every thread of the process (the rasteriser's
+/// too): the work a frame takes, steadier than the clock on a busy machine.
+void reportWork(benchmark::State& state, std::vector<double>& work) {
+    if (work.empty()) return;
+    std::sort(work.begin(), work.end());
+    state.counters["cpu_ms"] = work[work.size() / 2] * 1e3;
 }
 
 void BM_DrawLevelFrame(benchmark::State& state) {
@@ -134,13 +151,17 @@ void BM_DrawLevelWorld(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
     DrawnLevel level(levelNumber);
     std::vector<double> frames;
+    std::vector<double> work;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double startWork = processorTime();
         level.renderer.draw(kWidth, kHeight);
         glFinish();
         frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        work.push_back(processorTime() - startWork);
     }
     report(state, frames, level.engine.service<render::Drawables>().meshes().size());
+    reportWork(state, work);
     state.SetLabel("level " + std::to_string(levelNumber));
 }
 BENCHMARK(BM_DrawLevelWorld)
@@ -190,34 +211,6 @@ struct BareLit {
     int color;
 };
 
-/// The sky shader under the level's look.
-struct BareSky {
-    explicit BareSky(const render::Environment::Look& look)
-        : program(render::shaders::kSkyVertex, render::shaders::kSkyFragment),
-          inverse(program.uniform("uInverse")) {
-        program.use();
-        const auto rgb = [this](const char* name, engine::Color c) {
-            glUniform3f(program.uniform(name), c.r, c.g, c.b);
-        };
-        rgb("uZenith", look.zenith);
-        rgb("uHorizon", look.horizon);
-        rgb("uBelow", look.belowHorizon);
-        rgb("uSunColor", look.sunColor);
-        rgb("uCloudColor", look.cloudColor);
-        const engine::Vec3 sun = look.sunDirection();
-        glUniform3f(program.uniform("uToSun"), sun.x, sun.y, sun.z);
-        const float radius = glm::radians(look.sunSize);
-        const float outer = std::cos(radius * 1.1f);
-        glUniform3f(program.uniform("uSun"), outer,
-                    1.0f / std::max(std::cos(radius * 0.9f) - outer, 1e-7f), look.sunGlow);
-        glUniform3f(program.uniform("uCloud"), 1.0f - look.cloudCover - 0.08f, 1.0f / 0.3f, 0.6f);
-        glUniform1f(program.uniform("uStars"), look.stars);
-        glUniform1i(program.uniform("uPattern"), 1);
-    }
-    render::GlProgram program;
-    int inverse;
-};
-
 /// One mesh of a model's shadow in the bare loop, placed once before timing.
 struct BareShadow {
     render::GlShadows::Cast cast;
@@ -245,8 +238,7 @@ std::vector<BareShadow> shadowsOf(DrawnLevel& level, const render::Cameras::View
 
 void BM_BareOpenGl(benchmark::State& state) {
     DrawnLevel level(kLevel);
-    // Builds every mesh and texture the level shows, and leaves the sky's pattern bound on its
-    // unit, which the bare loop shares.
+    // Builds every mesh and texture the level shows.
     level.renderer.draw(kWidth, kHeight);
     std::vector<BareDraw> draws;
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
@@ -264,7 +256,8 @@ void BM_BareOpenGl(benchmark::State& state) {
     const render::Environment::Look look =
         environment ? environment->look() : render::Environment::Look{};
     const BareLit lit(look);
-    const BareSky sky(look);
+    render::GlSky sky;
+    sky.useLook(look);
     render::GlShadows shadows;
     shadows.setProbe(app::PhysicsGround(level.engine));
     const std::vector<BareShadow> shadowDraws = shadowsOf(level, *view, look, shadows);
@@ -272,15 +265,14 @@ void BM_BareOpenGl(benchmark::State& state) {
     glGenSamplers(1, &sampler);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glBindSampler(0, sampler);
-    unsigned int noAttributes = 0;
-    glGenVertexArrays(1, &noAttributes);
-    const glm::mat4 skyInverse = glm::inverse(view->projection * glm::mat4(glm::mat3(view->view)));
     const float fogEnd = std::min(
         look.fogDistance(), 0.98f * -view->projection[3][2] / (view->projection[2][2] - 1.0f));
 
     std::vector<double> frames;
+    std::vector<double> work;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double startWork = processorTime();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -299,19 +291,15 @@ void BM_BareOpenGl(benchmark::State& state) {
         for (const BareShadow& d : shadowDraws)
             shadows.draw(d.cast, d.model, d.vertexArray, d.indexCount);
         shadows.end();
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        sky.program.use();
-        glUniformMatrix4fv(sky.inverse, 1, GL_FALSE, glm::value_ptr(skyInverse));
-        glBindVertexArray(noAttributes);
-        glDrawArrays(GL_TRIANGLES, 0, render::shaders::kSkyVertices);
+        sky.draw(view->view, view->projection);
         glDepthMask(GL_TRUE);
         glFinish();
         frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        work.push_back(processorTime() - startWork);
     }
-    glDeleteVertexArrays(1, &noAttributes);
     glDeleteSamplers(1, &sampler);
     report(state, frames, draws.size());
+    reportWork(state, work);
     state.SetLabel("level " + std::to_string(kLevel));
 }
 BENCHMARK(BM_BareOpenGl)->Unit(benchmark::kMillisecond)->Iterations(300);
