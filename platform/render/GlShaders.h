@@ -92,8 +92,8 @@ void main() {
 
 // The sun's light, times the material's colour, is worked out per vertex: the world is mostly
 // flat faces, where that is exact, and a software rasteriser pays for every operation per pixel.
-// Per pixel there is only the texture, the fog and, in the shiny kind, the highlight. Fog follows the distance along the view (clip
-// w), which interpolates exactly across a triangle however large.
+// Per pixel there is only the texture, the fog and, in the shiny kind, the highlight. Fog follows
+// the distance along the view (clip w), which interpolates exactly across a triangle however large.
 // Both lit sources start without a #version line: the user puts one in front, and a define of
 // SHINY for the kind with highlights.
 inline constexpr std::string_view kLitVertex = R"(
