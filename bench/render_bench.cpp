@@ -46,6 +46,7 @@
 #include "render/GlWindow.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/Model.h"
 #include "render/ModelRenderer.h"
 #include "ui/UiQuad.h"
 
@@ -178,13 +179,20 @@ struct BareDraw {
     glm::mat3 normals;
     engine::Color color;
     unsigned int texture;
+    /// Drawn with the highlight, as the renderer draws a material less than fully rough.
+    bool shiny;
 };
 
-/// The lit shader with every per-frame value the renderer gives it, for the bare loop.
+/// The lit shader (with the highlight when `shiny`) with every per-frame value the renderer
+/// gives it, for the bare loop.
 struct BareLit {
-    explicit BareLit(const render::Environment::Look& look)
-        : program(std::string("#version 330 core\n") + std::string(render::shaders::kLitVertex),
-                  std::string("#version 330 core\n") + std::string(render::shaders::kLitFragment)),
+    static std::string source(std::string_view body, bool shiny) {
+        return std::string(shiny ? "#version 330 core\n#define SHINY\n" : "#version 330 core\n") +
+               std::string(body);
+    }
+    BareLit(const render::Environment::Look& look, bool shiny)
+        : program(source(render::shaders::kLitVertex, shiny),
+                  source(render::shaders::kLitFragment, shiny)),
           model(program.uniform("uModel")),
           normals(program.uniform("uNormalMatrix")),
           color(program.uniform("uColor")) {
@@ -198,18 +206,59 @@ struct BareLit {
         const engine::Color fog = look.fog();
         glUniform3f(program.uniform("uFogColor"), fog.r, fog.g, fog.b);
         glUniform1i(program.uniform("uTexture"), 0);
+        if (!shiny) return;
+        // What a highlight costs does not depend on its colour or sharpness.
+        glUniform3f(program.uniform("uSpecular"), 0.35f, 0.35f, 0.35f);
+        glUniform1f(program.uniform("uShininess"), 32.0f);
     }
-    void frame(const glm::mat4& viewProjection, float fogEnd) const {
+    void frame(const glm::mat4& viewProjection, float fogEnd, engine::Vec3 eye) const {
         program.use();
         glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(viewProjection));
         glUniform2f(program.uniform("uFog"), fogEnd * 0.25f, fogEnd);
+        glUniform3f(program.uniform("uEye"), eye.x, eye.y, eye.z);
+    }
+    void draw(const BareDraw& d) const {
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(d.normals));
+        glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glBindVertexArray(d.vertexArray);
+        glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     render::GlProgram program;
     int model;
     int normals;
     int color;
 };
+
+/// Every mesh the renderer draws (the level's meshes with each of their materials, then the
+/// models' primitives: the car, the coins), placed once before timing.
+std::vector<BareDraw> drawsOf(DrawnLevel& level) {
+    std::vector<BareDraw> draws;
+    const auto add = [&](const render::GlMesh& mesh, const glm::mat4& model,
+                         const render::Material& material) {
+        if (mesh.indexCount == 0) return;
+        draws.push_back({mesh.vertexArray, mesh.indexCount, model,
+                         glm::transpose(glm::inverse(glm::mat3(model))), material.color(),
+                         level.renderer.textures().get(material.texture()).id,
+                         material.roughness() < 1.0f});
+    };
+    auto& drawables = level.engine.service<render::Drawables>();
+    for (render::MeshRenderer* r : drawables.meshes()) {
+        const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
+        for (const auto& material : r->drawnMaterials())
+            if (material) add(mesh, r->transform().localToWorld(), *material);
+    }
+    for (render::ModelRenderer* r : drawables.models()) {
+        if (!r->model()) continue;
+        const std::vector<render::GlMesh>& meshes = level.renderer.models().get(r->model());
+        const std::vector<render::ModelPrimitive>& primitives = r->model()->primitives();
+        for (std::size_t i = 0; i < primitives.size(); ++i)
+            add(meshes[i], r->transform().localToWorld(), *primitives[i].material);
+    }
+    return draws;
+}
 
 /// One mesh of a model's shadow in the bare loop, placed once before timing.
 struct BareShadow {
@@ -240,22 +289,15 @@ void BM_BareOpenGl(benchmark::State& state) {
     DrawnLevel level(kLevel);
     // Builds every mesh and texture the level shows.
     level.renderer.draw(kWidth, kHeight);
-    std::vector<BareDraw> draws;
-    for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
-        const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
-        const glm::mat4 model = r->transform().localToWorld();
-        for (const auto& material : r->drawnMaterials())
-            if (material && mesh.indexCount > 0)
-                draws.push_back({mesh.vertexArray, mesh.indexCount, model,
-                                 glm::transpose(glm::inverse(glm::mat3(model))), material->color(),
-                                 level.renderer.textures().get(material->texture()).id});
-    }
+    const std::vector<BareDraw> draws = drawsOf(level);
     const auto view = level.engine.service<render::Cameras>().view(kWidth, kHeight);
     const glm::mat4 viewProjection = view->projection * view->view;
     const render::Environment* environment = level.engine.service<render::Environments>().current();
     const render::Environment::Look look =
         environment ? environment->look() : render::Environment::Look{};
-    const BareLit lit(look);
+    const BareLit matt(look, false);
+    const BareLit shiny(look, true);
+    const engine::Vec3 eye(glm::inverse(view->view)[3]);
     render::GlSky sky;
     sky.useLook(look);
     render::GlShadows shadows;
@@ -278,14 +320,11 @@ void BM_BareOpenGl(benchmark::State& state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
-        lit.frame(viewProjection, fogEnd);
-        for (const BareDraw& d : draws) {
-            glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(lit.normals, 1, GL_FALSE, glm::value_ptr(d.normals));
-            glUniform4f(lit.color, d.color.r, d.color.g, d.color.b, d.color.a);
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            glBindVertexArray(d.vertexArray);
-            glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
+        // One program at a time: every matt draw, then every shiny one.
+        for (const BareLit* lit : {&matt, &shiny}) {
+            lit->frame(viewProjection, fogEnd, eye);
+            for (const BareDraw& d : draws)
+                if (d.shiny == (lit == &shiny)) lit->draw(d);
         }
         shadows.begin(viewProjection, fogEnd * 0.25f, fogEnd);
         for (const BareShadow& d : shadowDraws)
