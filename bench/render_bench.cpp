@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -44,10 +46,12 @@
 #include "render/GlRenderer.h"
 #include "render/GlShaders.h"
 #include "render/GlShadows.h"
+#include "render/GlSky.h"
 #include "render/GlTextures.h"
 #include "render/GlWindow.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "render/Model.h"
 #include "render/ModelRenderer.h"
 #include "ui/UiDrawList.h"
 
@@ -92,9 +96,23 @@ struct DrawnLevel {
     ui::UiDrawList ui;
 };
 
+double processorTime() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void report(benchmark::State& state, std::vector<double>& frames, std::size_t draws) {
     reportFrames(state, frames);
     state.counters["draws"] = static_cast<double>(draws);
+}
+
+/// The median processor time of a frame over every thread of the process (the rasteriser's
+/// too): the work a frame takes, steadier than the clock on a busy machine.
+void reportWork(benchmark::State& state, std::vector<double>& work) {
+    if (work.empty()) return;
+    std::sort(work.begin(), work.end());
+    state.counters["cpu_ms"] = work[work.size() / 2] * 1e3;
 }
 
 /// One frame drawn to its end, the world and with `withUi` the level's UI as the window gathers
@@ -134,8 +152,14 @@ void BM_DrawLevelWorld(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
     DrawnLevel level(levelNumber);
     std::vector<double> frames;
-    for (auto _ : state) frames.push_back(drawnFrame(level, false));
+    std::vector<double> work;
+    for (auto _ : state) {
+        const double startWork = processorTime();
+        frames.push_back(drawnFrame(level, false));
+        work.push_back(processorTime() - startWork);
+    }
     report(state, frames, level.engine.service<render::Drawables>().meshes().size());
+    reportWork(state, work);
     state.SetLabel("level " + std::to_string(levelNumber));
 }
 BENCHMARK(BM_DrawLevelWorld)
@@ -184,13 +208,20 @@ struct BareDraw {
     glm::mat3 normals;
     engine::Color color;
     unsigned int texture;
+    /// Drawn with the highlight, as the renderer draws a material less than fully rough.
+    bool shiny;
 };
 
-/// The lit shader with every per-frame value the renderer gives it, for the bare loop.
+/// The lit shader (with the highlight when `shiny`) with every per-frame value the renderer
+/// gives it, for the bare loop.
 struct BareLit {
-    explicit BareLit(const render::Environment::Look& look)
-        : program(std::string("#version 330 core\n") + std::string(render::shaders::kLitVertex),
-                  std::string("#version 330 core\n") + std::string(render::shaders::kLitFragment)),
+    static std::string source(std::string_view body, bool shiny) {
+        return std::string(shiny ? "#version 330 core\n#define SHINY\n" : "#version 330 core\n") +
+               std::string(body);
+    }
+    BareLit(const render::Environment::Look& look, bool shiny)
+        : program(source(render::shaders::kLitVertex, shiny),
+                  source(render::shaders::kLitFragment, shiny)),
           model(program.uniform("uModel")),
           normals(program.uniform("uNormalMatrix")),
           color(program.uniform("uColor")) {
@@ -204,12 +235,25 @@ struct BareLit {
         const engine::Color fog = look.fog();
         glUniform3f(program.uniform("uFogColor"), fog.r, fog.g, fog.b);
         glUniform1i(program.uniform("uTexture"), 0);
+        if (!shiny) return;
+        // What a highlight costs does not depend on its colour or sharpness.
+        glUniform3f(program.uniform("uSpecular"), 0.35f, 0.35f, 0.35f);
+        glUniform1f(program.uniform("uShininess"), 32.0f);
     }
-    void frame(const glm::mat4& viewProjection, float fogEnd) const {
+    void frame(const glm::mat4& viewProjection, float fogEnd, engine::Vec3 eye) const {
         program.use();
         glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(viewProjection));
         glUniform2f(program.uniform("uFog"), fogEnd * 0.25f, fogEnd);
+        glUniform3f(program.uniform("uEye"), eye.x, eye.y, eye.z);
+    }
+    void draw(const BareDraw& d) const {
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(d.normals));
+        glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glBindVertexArray(d.vertexArray);
+        glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     render::GlProgram program;
     int model;
@@ -217,33 +261,33 @@ struct BareLit {
     int color;
 };
 
-/// The sky shader under the level's look.
-struct BareSky {
-    explicit BareSky(const render::Environment::Look& look)
-        : program(render::shaders::kSkyVertex, render::shaders::kSkyFragment),
-          inverse(program.uniform("uInverse")) {
-        program.use();
-        const auto rgb = [this](const char* name, engine::Color c) {
-            glUniform3f(program.uniform(name), c.r, c.g, c.b);
-        };
-        rgb("uZenith", look.zenith);
-        rgb("uHorizon", look.horizon);
-        rgb("uBelow", look.belowHorizon);
-        rgb("uSunColor", look.sunColor);
-        rgb("uCloudColor", look.cloudColor);
-        const engine::Vec3 sun = look.sunDirection();
-        glUniform3f(program.uniform("uToSun"), sun.x, sun.y, sun.z);
-        const float radius = glm::radians(look.sunSize);
-        const float outer = std::cos(radius * 1.1f);
-        glUniform3f(program.uniform("uSun"), outer,
-                    1.0f / std::max(std::cos(radius * 0.9f) - outer, 1e-7f), look.sunGlow);
-        glUniform3f(program.uniform("uCloud"), 1.0f - look.cloudCover - 0.08f, 1.0f / 0.3f, 0.6f);
-        glUniform1f(program.uniform("uStars"), look.stars);
-        glUniform1i(program.uniform("uPattern"), 1);
+/// Every mesh the renderer draws (the level's meshes with each of their materials, then the
+/// models' primitives: the car, the coins), placed once before timing.
+std::vector<BareDraw> drawsOf(DrawnLevel& level) {
+    std::vector<BareDraw> draws;
+    const auto add = [&](const render::GlMesh& mesh, const glm::mat4& model,
+                         const render::Material& material) {
+        if (mesh.indexCount == 0) return;
+        draws.push_back({mesh.vertexArray, mesh.indexCount, model,
+                         glm::transpose(glm::inverse(glm::mat3(model))), material.color(),
+                         level.renderer.textures().get(material.texture()).id,
+                         material.roughness() < 1.0f});
+    };
+    auto& drawables = level.engine.service<render::Drawables>();
+    for (render::MeshRenderer* r : drawables.meshes()) {
+        const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
+        for (const auto& material : r->drawnMaterials())
+            if (material) add(mesh, r->transform().localToWorld(), *material);
     }
-    render::GlProgram program;
-    int inverse;
-};
+    for (render::ModelRenderer* r : drawables.models()) {
+        if (!r->model()) continue;
+        const std::vector<render::GlMesh>& meshes = level.renderer.models().get(r->model());
+        const std::vector<render::ModelPrimitive>& primitives = r->model()->primitives();
+        for (std::size_t i = 0; i < primitives.size(); ++i)
+            add(meshes[i], r->transform().localToWorld(), *primitives[i].material);
+    }
+    return draws;
+}
 
 /// One mesh of a model's shadow in the bare loop, placed once before timing.
 struct BareShadow {
@@ -272,26 +316,19 @@ std::vector<BareShadow> shadowsOf(DrawnLevel& level, const render::Cameras::View
 
 void BM_BareOpenGl(benchmark::State& state) {
     DrawnLevel level(kLevel);
-    // Builds every mesh and texture the level shows, and leaves the sky's pattern bound on its
-    // unit, which the bare loop shares.
+    // Builds every mesh and texture the level shows.
     level.renderer.draw(kWidth, kHeight);
-    std::vector<BareDraw> draws;
-    for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes()) {
-        const render::GlMesh& mesh = level.renderer.meshes().get(r->mesh());
-        const glm::mat4 model = r->transform().localToWorld();
-        for (const auto& material : r->drawnMaterials())
-            if (material && mesh.indexCount > 0)
-                draws.push_back({mesh.vertexArray, mesh.indexCount, model,
-                                 glm::transpose(glm::inverse(glm::mat3(model))), material->color(),
-                                 level.renderer.textures().get(material->texture()).id});
-    }
+    const std::vector<BareDraw> draws = drawsOf(level);
     const auto view = level.engine.service<render::Cameras>().view(kWidth, kHeight);
     const glm::mat4 viewProjection = view->projection * view->view;
     const render::Environment* environment = level.engine.service<render::Environments>().current();
     const render::Environment::Look look =
         environment ? environment->look() : render::Environment::Look{};
-    const BareLit lit(look);
-    const BareSky sky(look);
+    const BareLit matt(look, false);
+    const BareLit shiny(look, true);
+    const engine::Vec3 eye(glm::inverse(view->view)[3]);
+    render::GlSky sky;
+    sky.useLook(look);
     render::GlShadows shadows;
     shadows.setProbe(app::PhysicsGround(level.engine));
     const std::vector<BareShadow> shadowDraws = shadowsOf(level, *view, look, shadows);
@@ -299,46 +336,38 @@ void BM_BareOpenGl(benchmark::State& state) {
     glGenSamplers(1, &sampler);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glBindSampler(0, sampler);
-    unsigned int noAttributes = 0;
-    glGenVertexArrays(1, &noAttributes);
-    const glm::mat4 skyInverse = glm::inverse(view->projection * glm::mat4(glm::mat3(view->view)));
     const float fogEnd = std::min(
         look.fogDistance(), 0.98f * -view->projection[3][2] / (view->projection[2][2] - 1.0f));
 
     std::vector<double> frames;
+    std::vector<double> work;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double startWork = processorTime();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
-        lit.frame(viewProjection, fogEnd);
-        for (const BareDraw& d : draws) {
-            glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(lit.normals, 1, GL_FALSE, glm::value_ptr(d.normals));
-            glUniform4f(lit.color, d.color.r, d.color.g, d.color.b, d.color.a);
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            glBindVertexArray(d.vertexArray);
-            glDrawElements(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr);
+        // One program at a time: every matt draw, then every shiny one.
+        for (const BareLit* lit : {&matt, &shiny}) {
+            lit->frame(viewProjection, fogEnd, eye);
+            for (const BareDraw& d : draws)
+                if (d.shiny == (lit == &shiny)) lit->draw(d);
         }
         shadows.begin(viewProjection, fogEnd * 0.25f, fogEnd);
         for (const BareShadow& d : shadowDraws)
             shadows.draw(d.cast, d.model, d.vertexArray, d.indexCount);
         shadows.end();
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        sky.program.use();
-        glUniformMatrix4fv(sky.inverse, 1, GL_FALSE, glm::value_ptr(skyInverse));
-        glBindVertexArray(noAttributes);
-        glDrawArrays(GL_TRIANGLES, 0, render::shaders::kSkyVertices);
+        sky.draw(view->view, view->projection);
         glDepthMask(GL_TRUE);
         glFinish();
         frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        work.push_back(processorTime() - startWork);
     }
-    glDeleteVertexArrays(1, &noAttributes);
     glDeleteSamplers(1, &sampler);
     report(state, frames, draws.size());
+    reportWork(state, work);
     state.SetLabel("level " + std::to_string(kLevel));
 }
 BENCHMARK(BM_BareOpenGl)->Unit(benchmark::kMillisecond)->Iterations(300);

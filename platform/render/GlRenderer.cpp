@@ -22,12 +22,12 @@
 #include "render/GlProgram.h"
 #include "render/GlShaders.h"
 #include "render/GlShadows.h"
+#include "render/GlSky.h"
 #include "render/GlTextures.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
 #include "render/ModelRenderer.h"
-#include "render/SkyPattern.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Picture.h"
 #include "ui/Sprite.h"
@@ -41,9 +41,6 @@ using engine::Vec2;
 using engine::Vec3;
 using shaders::kLitFragment;
 using shaders::kLitVertex;
-using shaders::kSkyFragment;
-using shaders::kSkyVertex;
-using shaders::kSkyVertices;
 
 /// What a world without an Environment is drawn under.
 constexpr Environment::Look kDefaultLook{};
@@ -51,10 +48,6 @@ constexpr Environment::Look kDefaultLook{};
 /// Fog is full at the environment's fog end or just before the far plane, whichever is nearer,
 /// and clear up to kFogStartShare of that distance.
 constexpr float kFogStartShare = 0.25f;
-
-/// The texture unit of the sky's pattern, beside the material's (0).
-constexpr int kSkyUnit = 1;
-constexpr int kSkyTextureSize = 256;
 
 constexpr std::string_view kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
@@ -196,17 +189,14 @@ GlRenderer::GlRenderer(engine::Engine& engine)
       meshes_(std::make_unique<GlMeshes>()),
       models_(std::make_unique<GlModels>()),
       textures_(std::make_unique<GlTextures>()),
-      sky_(std::make_unique<GlProgram>(kSkyVertex, kSkyFragment)),
+      sky_(std::make_unique<GlSky>()),
       uiPicture_(makeUiProgram(kUiFragment)),
       uiPlain_(makeUiProgram(kUiPlainFragment)) {
     makeGeometry();
     makeSamplers();
-    makeSkyTexture();
-    setConstantUniforms();
 }
 
 GlRenderer::~GlRenderer() {
-    glDeleteVertexArrays(1, &emptyVertexArray_);
     glDeleteVertexArrays(1, &quadVertexArray_);
     glDeleteVertexArrays(1, &uiVertexArray_);
     glDeleteBuffers(1, &quadBuffer_);
@@ -214,13 +204,9 @@ GlRenderer::~GlRenderer() {
     glDeleteSamplers(1, &repeatSampler_);
     glDeleteSamplers(1, &clampSampler_);
     glDeleteSamplers(1, &pixelSampler_);
-    glDeleteTextures(1, &skyTexture_);
 }
 
 void GlRenderer::makeGeometry() {
-    // The core profile draws nothing without a vertex array, even one with no attributes.
-    glGenVertexArrays(1, &emptyVertexArray_);
-
     constexpr std::array<float, 8> kCorners{0, 0, 1, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &quadVertexArray_);
     glGenBuffers(1, &quadBuffer_);
@@ -268,24 +254,6 @@ void GlRenderer::makeSamplers() {
     glSamplerParameteri(pixelSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-void GlRenderer::makeSkyTexture() {
-    const std::vector<std::uint8_t> pixels = skyPattern(kSkyTextureSize);
-    glGenTextures(1, &skyTexture_);
-    glActiveTexture(GL_TEXTURE0 + kSkyUnit);
-    glBindTexture(GL_TEXTURE_2D, skyTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kSkyTextureSize, kSkyTextureSize, 0, GL_RG,
-                 GL_UNSIGNED_BYTE, pixels.data());
-    // The sky reads only the full size (textureLod 0), so it has no smaller levels: building
-    // them would cost a software driver a compile before the first frame.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glActiveTexture(GL_TEXTURE0);
-}
-
 GlRenderer::Lit GlRenderer::makeLit(bool shiny) {
     auto program =
         std::make_unique<GlProgram>(litSource(kLitVertex, shiny), litSource(kLitFragment, shiny));
@@ -299,16 +267,6 @@ GlRenderer::Lit GlRenderer::makeLit(bool shiny) {
     p.use();
     glUniform1i(p.uniform("uTexture"), 0);
     return {std::move(program), u};
-}
-
-void GlRenderer::setConstantUniforms() {
-    skyUniforms_ = {sky_->uniform("uInverse"),    sky_->uniform("uZenith"),
-                    sky_->uniform("uHorizon"),    sky_->uniform("uBelow"),
-                    sky_->uniform("uToSun"),      sky_->uniform("uSunColor"),
-                    sky_->uniform("uSun"),        sky_->uniform("uCloud"),
-                    sky_->uniform("uCloudColor"), sky_->uniform("uStars")};
-    sky_->use();
-    glUniform1i(sky_->uniform("uPattern"), kSkyUnit);
 }
 
 GlRenderer::UiProgram GlRenderer::makeUiProgram(std::string_view fragment) {
@@ -358,7 +316,8 @@ void GlRenderer::draw(int width, int height) {
     if (!view) {
         // No camera: the sky as a level camera would see it, horizon across the middle.
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
-        drawSky(glm::mat4(1.0f), glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f));
+        sky_->draw(glm::mat4(1.0f),
+                   glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f));
         return;
     }
     const float fogEnd = std::min(look.fogDistance(), farPlaneOf(view->projection) * 0.98f);
@@ -368,55 +327,23 @@ void GlRenderer::draw(int width, int height) {
     engine_.service<Drawables>().collect(modelList_);
     drawMeshes(frame);
     drawShadows(frame, look);
-    drawSky(view->view, view->projection);
+    sky_->draw(view->view, view->projection);
     drawSprites(frame);
     particles_->draw(view->view, frame.viewProjection, frame.fogStart, frame.fogEnd);
 }
 
 void GlRenderer::useLook(const Environment::Look& look) {
-    const Vec3 toSun = look.sunDirection();
-    sky_->use();
-    setRgb(skyUniforms_.zenith, look.zenith);
-    setRgb(skyUniforms_.horizon, look.horizon);
-    setRgb(skyUniforms_.below, look.belowHorizon);
-    setVec3(skyUniforms_.toSun, toSun);
-    setRgb(skyUniforms_.sunColor, look.sunColor);
-    // The disc's edge is soft over a tenth of its radius either side: a ramp in the cosine of
-    // the angle to the sun, from its start over its length (a size of 0 leaves it unreached).
-    const float radius = glm::radians(std::max(look.sunSize, 0.0f));
-    const float outer = std::cos(radius * 1.1f);
-    const float inner = std::cos(radius * 0.9f);
-    glUniform3f(skyUniforms_.sun, radius > 0.0f ? outer : 2.0f,
-                1.0f / std::max(inner - outer, 1e-7f), std::max(look.sunGlow, 0.0f));
-    // Cloud where the pattern's density passes 1 - cover, full a little above; thick cloud
-    // darkens underneath by up to 0.6 of its colour.
-    const float cover = glm::clamp(look.cloudCover, 0.0f, 1.0f);
-    glUniform3f(skyUniforms_.cloud, cover > 0.0f ? 1.0f - cover - 0.08f : 2.0f, 1.0f / 0.3f, 0.6f);
-    setRgb(skyUniforms_.cloudColor, look.cloudColor);
-    glUniform1f(skyUniforms_.stars, glm::clamp(look.stars, 0.0f, 1.0f));
+    sky_->useLook(look);
     if (!shadows_) return;
     for (const Lit* lit : {&matt_, &shiny_}) {
         const LitUniforms& u = lit->uniforms;
         lit->program->use();
-        setVec3(u.toSun, toSun);
+        setVec3(u.toSun, look.sunDirection());
         setRgb(u.sunColor, look.sunColor);
         glUniform1f(u.ambient, look.ambient);
         glUniform1f(u.diffuse, look.diffuse);
         setRgb(u.fogColor, look.fog());
     }
-}
-
-void GlRenderer::drawSky(const glm::mat4& view, const glm::mat4& projection) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    sky_->use();
-    // Only the camera's turn matters for a direction, not where it stands.
-    setMatrix(skyUniforms_.inverse, glm::inverse(projection * glm::mat4(glm::mat3(view))));
-    glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }
 
 void GlRenderer::useLit(const Frame& frame, const Lit& lit) {

@@ -27,6 +27,7 @@ class GlModels;
 class GlParticles;
 class GlProgram;
 class GlShadows;
+class GlSky;
 class GlTextures;
 class Material;
 class MeshRenderer;
@@ -79,18 +80,6 @@ private:
         float fogEnd;
         /// The camera's place, for highlights.
         engine::Vec3 eye;
-    };
-    struct SkyUniforms {
-        int inverse;
-        int zenith;
-        int horizon;
-        int below;
-        int toSun;
-        int sunColor;
-        int sun;
-        int cloud;
-        int cloudColor;
-        int stars;
     };
     struct LitUniforms {
         int model;
@@ -154,8 +143,6 @@ private:
 
     void makeGeometry();
     void makeSamplers();
-    void makeSkyTexture();
-    void setConstantUniforms();
     /// What only a frame seen from a camera uses (the lit, flat, shadow and particle programs),
     /// built for the first such frame: compiling it costs a software driver tens
     /// of milliseconds that the first screens of the game need not wait for.
@@ -164,7 +151,6 @@ private:
 
     /// Uploads the sky's and the light's uniforms: a handful of values, each frame.
     void useLook(const Environment::Look& look);
-    void drawSky(const glm::mat4& view, const glm::mat4& projection);
     /// The shown models' shadows, over what the meshes and models drew.
     void drawShadows(const Frame& frame, const Environment::Look& look);
     void useLit(const Frame& frame, const Lit& lit);
@@ -199,17 +185,15 @@ private:
     std::unique_ptr<GlTextures> textures_;
     std::unique_ptr<GlShadows> shadows_;
     GroundProbe probe_;
-    std::unique_ptr<GlProgram> sky_;
+    std::unique_ptr<GlSky> sky_;
     Lit matt_;
     Lit shiny_;
     std::unique_ptr<GlProgram> flat_;
     UiProgram uiPicture_;
     UiProgram uiPlain_;
     std::unique_ptr<GlParticles> particles_;
-    SkyUniforms skyUniforms_{};
     FlatUniforms flatUniforms_{};
 
-    unsigned int emptyVertexArray_ = 0;
     unsigned int quadVertexArray_ = 0;
     unsigned int quadBuffer_ = 0;
     unsigned int uiVertexArray_ = 0;
@@ -220,7 +204,6 @@ private:
     unsigned int clampSampler_ = 0;
     /// Nearest texel, clamped: for pictures the UI shows texel for texel.
     unsigned int pixelSampler_ = 0;
-    unsigned int skyTexture_ = 0;
 
     std::vector<MeshRenderer*> meshList_;
     std::vector<ModelRenderer*> modelList_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <SDL.h>
@@ -38,10 +39,20 @@ void chooseRasteriserThreads() {
     setenv("LP_NUM_THREADS", std::to_string(count + 1).c_str(), 0);
 }
 
+/// The software rasteriser allocates a frame's bins (a few megabytes, in blocks) and frees them
+/// when the frame is drawn. By default the allocator hands the freed top of the heap back to the
+/// system each time and takes it again the next frame, faulting every page in anew: a cost on
+/// every frame, and an uneven one. Keeping up to this much free on the heap stops that.
+void keepFreedFrameMemory() {
+    constexpr int kKeptBytes = 64 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+}
+
 }  // namespace
 
 GlWindow::Video::Video() {
     chooseRasteriserThreads();
+    keepFreedFrameMemory();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot start SDL video");
 }
 

@@ -1,6 +1,7 @@
 #include "render/SkyPattern.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -78,6 +79,30 @@ std::vector<std::uint8_t> skyPattern(int size) {
         pixels[i * 2 + 1] = star ? static_cast<std::uint8_t>(120 + (h >> 24) % 136) : 0;
     }
     return pixels;
+}
+
+std::vector<std::uint8_t> skyLayer(const std::vector<std::uint8_t>& pattern,
+                                   const SkyLayerLook& look) {
+    // Cloud from 0.08 below 1 - cover, full 0.3 above that: no cover, no cloud at all.
+    const float cover = std::clamp(look.cloudCover, 0.0f, 1.0f);
+    const float start = cover > 0.0f ? 1.0f - cover - 0.08f : 2.0f;
+    const float stars = std::clamp(look.stars, 0.0f, 1.0f);
+    const std::array<float, 3> color{look.cloudColor.r, look.cloudColor.g, look.cloudColor.b};
+    const std::size_t count = pattern.size() / 2;
+    std::vector<std::uint8_t> texels(count * 4);
+    const auto channel = [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const float density = static_cast<float>(pattern[i * 2]) / 255.0f;
+        const float star = static_cast<float>(pattern[i * 2 + 1]) / 255.0f * stars;
+        const float cloud = std::clamp((density - start) / 0.3f, 0.0f, 1.0f);
+        const float underside = 1.0f - 0.6f * std::clamp(density - start, 0.0f, 1.0f);
+        for (std::size_t c = 0; c < 3; ++c)
+            texels[i * 4 + c] = channel(color[c] * underside * cloud + star * (1.0f - cloud));
+        texels[i * 4 + 3] = channel(cloud);
+    }
+    return texels;
 }
 
 }  // namespace render

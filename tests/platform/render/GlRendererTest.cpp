@@ -2,6 +2,7 @@
 // and the rules a picture alone would not pin down (material order, offsets wrapping, mirrored
 // objects, the sun's shadows and highlights, the environment's sky, sun and fog, caches, the UI
 // over the world).
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,6 +307,52 @@ TEST_F(GlRenderer, TheSkyShowsTheSunCloudsAndStarsTheEnvironmentAsks) {
     night.stars = 0;
     environment.setLook(night);
     EXPECT_EQ(share(drawn(), starry), 0.0) << "none unless asked";
+}
+
+// The disc is worked out only in the cells of the sky's screen grid round it: it must show
+// whole wherever it stands, not cut at a cell's edge.
+TEST_F(GlRenderer, TheSunsDiscShowsWholeWhereverItStandsOnScreen) {
+    const Color night{0.05f, 0.05f, 0.2f, 1};
+    const render::Environment::Look look{.zenith = night,
+                                         .horizon = night,
+                                         .belowHorizon = night,
+                                         .toSun = {0, 0.2f, 1},
+                                         .sunSize = 3.0f,
+                                         .sunGlow = 0};
+    object("World").addComponent<render::Environment>().setLook(look);
+    const Vec3 sun = look.sunDirection();
+    render::Camera& eye = lookFrom({0, 0, 0}, sun);
+    struct Disc {
+        int pixels = 0;
+        glm::vec2 centre{0.0f};
+    };
+    const auto disc = [&] {
+        const Image image = drawn();
+        Disc d;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (brightness(rgb(image, x, y)) > 3 * 200) {
+                    ++d.pixels;
+                    d.centre += glm::vec2(static_cast<float>(x), static_cast<float>(y));
+                }
+        d.centre /= static_cast<float>(std::max(d.pixels, 1));
+        return d;
+    };
+    const Disc ahead = disc();
+    ASSERT_GT(ahead.pixels, 100);
+    for (const Vec3 aside : {Vec3{0.45f, 0.22f, 0}, Vec3{-0.5f, -0.2f, 0}, Vec3{0.31f, -0.25f, 0},
+                             Vec3{-0.13f, 0.27f, 0}, Vec3{0.02f, 0.03f, 0}}) {
+        SCOPED_TRACE(testing::Message() << "looking " << aside.x << ", " << aside.y << " aside");
+        eye.transform().lookAt(sun + aside);
+        const Disc seen = disc();
+        const std::array<int, 2> at = onScreen(sun * 100.0f);
+        // A small patch of sky off the view's axis by an angle shows larger by 1 / cos^3 of it.
+        const float off = glm::dot(sun, glm::normalize(sun + aside));
+        const float pixels = static_cast<float>(ahead.pixels) / (off * off * off);
+        EXPECT_NEAR(static_cast<float>(seen.pixels), pixels, pixels * 0.1f);
+        EXPECT_NEAR(seen.centre.x + 0.5f, static_cast<float>(at[0]), 1.5f);
+        EXPECT_NEAR(seen.centre.y + 0.5f, static_cast<float>(at[1]), 1.5f);
+    }
 }
 
 TEST_F(GlRenderer, SkySunAndFogFollowTheEnvironmentAndTheDefaultsWithoutOne) {
