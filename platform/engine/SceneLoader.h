@@ -25,8 +25,8 @@ class SceneObject;
 ///          "rotation", "scale" to override those of the prefab's root, and "deferred"}.
 /// "deferred": true (it needs a "name") loads the instance as a placeholder: an object with
 /// the name and the values set beside "prefab", no children and no components, whose prefab
-/// file is looked for and read only when the placeholder is copied (Engine::instantiate). The copy is the
-/// prefab built from its file with the placeholder's values overriding its root's; a copy of
+/// file is looked for and read only when the placeholder is copied (Engine::instantiate). The copy
+/// is the prefab built from its file with the placeholder's values overriding its root's; a copy of
 /// a subtree holding a placeholder holds a placeholder. A reference into a placeholder's
 /// inside is bad content, since those objects do not exist until it is copied.
 /// A reference is a path of names: in a scene file from a root ("Canvas/PausePage"), in a
