@@ -125,19 +125,32 @@ double drawnFrame(DrawnLevel& level, bool withUi) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+/// A frame drawn each iteration (with `withUi` the level's UI too): their times and the
+/// processor time they took.
+void drawFrames(benchmark::State& state, DrawnLevel& level, bool withUi) {
+    std::vector<double> frames;
+    std::vector<double> work;
+    for (auto _ : state) {
+        const double startWork = processorTime();
+        frames.push_back(drawnFrame(level, withUi));
+        work.push_back(processorTime() - startWork);
+    }
+    reportFrames(state, frames);
+    reportWork(state, work);
+}
+
 /// A frame as the window draws it: the world, then the level's UI.
 void BM_DrawLevelFrame(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
     DrawnLevel level(levelNumber);
-    std::vector<double> frames;
-    for (auto _ : state) frames.push_back(drawnFrame(level, true));
+    drawFrames(state, level, true);
     state.counters["ui_quads"] = static_cast<double>(level.ui.build(level.engine).size());
     std::size_t draws = 0;
     for (render::MeshRenderer* r : level.engine.service<render::Drawables>().meshes())
         draws += static_cast<std::size_t>(
             std::count_if(r->drawnMaterials().begin(), r->drawnMaterials().end(),
                           [](const auto& m) { return m != nullptr; }));
-    report(state, frames, draws);
+    state.counters["draws"] = static_cast<double>(draws);
     state.SetLabel("level " + std::to_string(levelNumber));
 }
 BENCHMARK(BM_DrawLevelFrame)
@@ -151,15 +164,9 @@ BENCHMARK(BM_DrawLevelFrame)
 void BM_DrawLevelWorld(benchmark::State& state) {
     const int levelNumber = static_cast<int>(state.range(0));
     DrawnLevel level(levelNumber);
-    std::vector<double> frames;
-    std::vector<double> work;
-    for (auto _ : state) {
-        const double startWork = processorTime();
-        frames.push_back(drawnFrame(level, false));
-        work.push_back(processorTime() - startWork);
-    }
-    report(state, frames, level.engine.service<render::Drawables>().meshes().size());
-    reportWork(state, work);
+    drawFrames(state, level, false);
+    state.counters["draws"] =
+        static_cast<double>(level.engine.service<render::Drawables>().meshes().size());
     state.SetLabel("level " + std::to_string(levelNumber));
 }
 BENCHMARK(BM_DrawLevelWorld)
